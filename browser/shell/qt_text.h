@@ -1,0 +1,12 @@
+// Code page 1250 text of the engines on Qt's side: what the windows show and what the user types.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+QString Cp1250ToQString(std::string_view text);
+// Nothing when the text holds a character code page 1250 cannot hold (such text matches nothing).
+std::optional<std::string> QStringToCp1250(const QString& text);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds everything, runs every test, then builds
+# the Qt-free core and its tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+
+build=${VEXA_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=$werror >/dev/null
+cmake --build "$build" -j "$jobs"
+
+asan=${VEXA_ASAN_BUILD_DIR:-build-asan}
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_CORE_ONLY=ON -DVEXA_SANITIZE=ON \
+  -DVEXA_WERROR=$werror >/dev/null
+cmake --build "$asan" -j "$jobs"
+
+status=0
+echo "== tests"
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600 \
+  >ctest.log 2>&1) || status=1
+echo "== sanitizer tests (core)"
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs" --timeout 900 >ctest.log 2>&1) || status=1
+
+# Failures in full, then the two summaries last.
+grep -v -E '^\s*[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$build/ctest.log" | grep -v '^$' | \
+  grep -v -E 'tests passed|tests failed|Total Test time' || true
+grep -v -E '^\s*[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$asan/ctest.log" | grep -v '^$' | \
+  grep -v -E 'tests passed|tests failed|Total Test time' || true
+echo "full build:"
+grep -E 'tests passed|tests failed' "$build/ctest.log"
+echo "sanitizer build:"
+grep -E 'tests passed|tests failed' "$asan/ctest.log"
+exit $status

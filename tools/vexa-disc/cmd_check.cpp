@@ -1,0 +1,9 @@
+// Placeholder until the command lands; replaced by its real implementation.
+#include "tools/vexa-disc/commands.h"
+
+#include <cstdio>
+
+int CmdCheck(const TArgs&) {
+  std::fputs("vexa-disc check: not built yet\n", stderr);
+  return 2;
+}

@@ -1,0 +1,17 @@
+// The commands of vexa-disc. Each gets the arguments after its name and returns the exit status
+// (0 success, 1 failure or nothing found, 2 usage error).
+#pragma once
+
+#include <string>
+#include <vector>
+
+using TArgs = std::vector<std::string>;
+
+int CmdBuild(const TArgs& args);
+int CmdDump(const TArgs& args);
+int CmdSearch(const TArgs& args);
+int CmdOptions(const TArgs& args);
+int CmdUnzip(const TArgs& args);
+int CmdZipinfo(const TArgs& args);
+int CmdInfo(const TArgs& args);
+int CmdCheck(const TArgs& args);
