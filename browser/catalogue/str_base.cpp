@@ -1,0 +1,239 @@
+#include "browser/catalogue/str_base.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "browser/shell/file_any_case.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Header layout: eleven little-endian 32-bit words; word 0 is not read.
+
+constexpr size_t kHeaderWordSize = 4;
+constexpr size_t kSectionTableOfs = 4;  // offset word of section 1; its size word follows
+constexpr int kSectionCount = 5;
+
+constexpr int kCategoryFieldCount = 5;
+constexpr int kProgramFieldCount = 17;
+constexpr int kDiscInfoFieldCount = 4;
+// In the disc information section a TAB stores only fields 0 to 2; field 3 comes at a line end.
+constexpr int kDiscInfoLastTabField = 2;
+
+constexpr char kTab = 0x09;
+constexpr char kLf = 0x0A;
+constexpr char kCr = 0x0D;
+
+uint32_t ReadWord(std::string_view image, size_t ofs) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < kHeaderWordSize; ++i) {
+    value |= static_cast<uint32_t>(static_cast<unsigned char>(image[ofs + i])) << (8 * i);
+  }
+  return value;
+}
+
+// Section n (1-based) of the image; empty when its header words or its bytes lie outside.
+std::string_view Section(std::string_view image, int n) {
+  const size_t ofsWord = kSectionTableOfs + 2 * kHeaderWordSize * static_cast<size_t>(n - 1);
+  if (ofsWord + 2 * kHeaderWordSize > image.size()) return {};
+  const uint64_t ofs = ReadWord(image, ofsWord);
+  const uint64_t size = ReadWord(image, ofsWord + kHeaderWordSize);
+  if (ofs + size > image.size()) return {};
+  return image.substr(static_cast<size_t>(ofs), static_cast<size_t>(size));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Integer fields: an optional sign and decimal digits that fit 32 bits, kept in the low 16 bits.
+// Leading spaces are allowed; trailing ones only where the caller trimmed them first.
+
+bool ConvertInteger(std::string_view text, int16_t& field) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+    if (value > int64_t{1} << 31) return false;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return false;
+  field = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu));
+  return true;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storing field j of each record kind. A number that does not convert keeps the field's value.
+
+void StoreField(TPanelElement& r, int j, std::string&& t) {
+  switch (j) {
+    case 0: ConvertInteger(t, r.Number); break;
+    case 1: r.ParentKey = std::move(t); break;
+    case 2: r.Key = std::move(t); break;
+    case 3: r.Caption = std::move(t); break;
+    case 4: r.Description = std::move(t); break;
+  }
+}
+
+void StoreField(TListaElement& r, int j, std::string&& t) {
+  std::string* const strings[] = {
+      nullptr,        &r.Name,     &r.Description, &r.CategoryKey,    &r.System,
+      &r.Version,     &r.Requirements, &r.DiskSize, &r.MagazineRef,   &r.TargetDir,
+      &r.CopyPath,    &r.ExecPath, &r.InstallPath, &r.InfoPath,       &r.ScreenshotPath,
+      &r.ArchiveName, nullptr};
+  if (j == 0) {
+    ConvertInteger(t, r.Number);
+  } else if (j == kProgramFieldCount - 1) {
+    ConvertInteger(TrimSpaces(t), r.Tag);
+  } else if (j > 0 && j < kProgramFieldCount - 1) {
+    *strings[j] = std::move(t);
+  }
+}
+
+void StoreField(TDiscInfo& r, int j, std::string&& t) {
+  switch (j) {
+    case 0: r.LeadText = std::move(t); break;
+    case 1: r.TitleFirst = std::move(t); break;
+    case 2: r.TitleSecond = std::move(t); break;
+    case 3: r.TrailText = std::move(t); break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The section state machine. Reads untrusted bytes; every index stays within the section.
+//
+// j (the field number) is not reset by a line end; a TAB resets it to 0 only once it has run
+// past lastTabField. A line counts only when its CR LF arrives with j at the last field. The
+// record being filled is `pending`; it becomes a record of the layout when its line counts, and
+// a fresh one takes its place, so a line that does not count leaves its fields for the next.
+// The last byte the section's size counts is never examined; text left at the end is dropped.
+
+template <class TRecord, class TOnLine>
+void ParseSection(std::string_view section, int fieldCount, int lastTabField, TRecord& pending,
+                  TOnLine onLine) {
+  const int lastField = fieldCount - 1;
+  int j = 0;
+  std::string t;
+  char p = 0;
+  for (size_t i = 0; i + 1 < section.size(); ++i) {
+    const char b = section[i];
+    if (b == kTab) {
+      if (j > lastTabField) j = 0;
+      StoreField(pending, j, std::move(t));
+      t.clear();
+      ++j;
+    } else if (b == kLf && p == kCr) {
+      if (j == lastField) {
+        StoreField(pending, lastField, std::move(t));
+        onLine();
+      }
+      t.clear();
+      ++j;
+    }
+    p = b;
+    if (b != 0 && b != kTab && b != kLf && b != kCr) t += b;
+  }
+}
+
+template <class TRecord>
+int ParseRecords(std::string_view section, int fieldCount, std::vector<TRecord>& records) {
+  records.clear();
+  TRecord pending;
+  ParseSection(section, fieldCount, fieldCount - 1, pending, [&] {
+    records.push_back(std::move(pending));
+    pending = TRecord{};
+  });
+  return static_cast<int>(records.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the file whole, with one read into one buffer.
+
+TError FileError(const std::string& path, int err) {
+  return TError{err, path + ": " + std::strerror(err)};
+}
+
+class TReadFile {
+ public:
+  explicit TReadFile(const std::string& path) : FFile(std::fopen(path.c_str(), "rb")) {}
+  ~TReadFile() {
+    if (FFile) std::fclose(FFile);
+  }
+  TReadFile(const TReadFile&) = delete;
+  TReadFile& operator=(const TReadFile&) = delete;
+  std::FILE* Get() const { return FFile; }
+
+ private:
+  std::FILE* FFile;
+};
+
+TResult<std::string> ReadWholeFile(const std::string& path) {
+  errno = 0;
+  TReadFile file(path);
+  if (!file.Get()) return FileError(path, errno ? errno : ENOENT);
+  if (std::fseek(file.Get(), 0, SEEK_END) != 0) return FileError(path, errno);
+  const long size = std::ftell(file.Get());
+  if (size < 0 || std::fseek(file.Get(), 0, SEEK_SET) != 0) return FileError(path, errno);
+  std::string buffer;
+  try {
+    buffer.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};
+  }
+  const size_t got = std::fread(buffer.data(), 1, buffer.size(), file.Get());
+  if (got < buffer.size()) {
+    if (std::ferror(file.Get())) return FileError(path, errno ? errno : EIO);
+    buffer.resize(got);  // the file shrank while being read: parse what it held
+  }
+  return buffer;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void TCatalogue::ParseCatalogue(std::string_view image, int layout) {
+  Layout1CategoryCount = ParseRecords(Section(image, 1), kCategoryFieldCount, Layout1Categories);
+  Layout1ProgramCount = ParseRecords(Section(image, 2), kProgramFieldCount, Layout1Programs);
+  Layout2CategoryCount = ParseRecords(Section(image, 3), kCategoryFieldCount, Layout2Categories);
+  Layout2ProgramCount = ParseRecords(Section(image, 4), kProgramFieldCount, Layout2Programs);
+  ParseSection(Section(image, kSectionCount), kDiscInfoFieldCount, kDiscInfoLastTabField,
+               DiscInfo, [] {});
+  UseLayout(layout);
+}
+
+TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
+  try {
+    auto image = ReadWholeFile(FindFileAnyCase(appDir, kCatalogueFileName));
+    if (!image) return image.Error();
+    ParseCatalogue(image.Value(), layout);
+    return Success();
+  } catch (const std::bad_alloc&) {
+    return TError{ENOMEM, "Brak pamięci na bufor danych."};
+  }
+}
+
+void TCatalogue::UseLayout(int layout) {
+  if (layout == 1) {
+    Categories = Layout1Categories;
+    Programs = Layout1Programs;
+    CategoryCount = Layout1CategoryCount;
+    ProgramCount = Layout1ProgramCount;
+  } else if (layout == 2) {
+    Categories = Layout2Categories;
+    Programs = Layout2Programs;
+    CategoryCount = Layout2CategoryCount;
+    ProgramCount = Layout2ProgramCount;
+  }
+}

@@ -1,0 +1,94 @@
+// The disc's catalogue in memory: the records of the catalogue file "vexa.dat", its two tree
+// layouts, the working copy of the layout on screen, and the two lists the main window and the
+// current-disc search fill. One TCatalogue object holds all of it; the main window owns one, a
+// test or vexa-disc creates its own.
+//
+// The file: a header of eleven 32-bit little-endian words (word 0 unused, then offset and size
+// of sections 1 to 5) and five sections of TAB-separated lines ending with CR LF: categories of
+// layout 1, programs of layout 1, categories of layout 2, programs of layout 2, the disc
+// information line. All text is code page 1250 and is kept as bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/shell/result.h"
+
+// A category of the tree (a category line, 5 fields).
+struct TPanelElement {
+  int16_t Number = 0;      // kept; not used
+  std::string ParentKey;   // Key of the parent category, or "root" (any letter case)
+  std::string Key;
+  std::string Caption;     // text of the tree node
+  std::string Description; // shown when the category is opened
+};
+
+// A program (a program line, 17 fields). Paths are relative to the disc root, with '\'.
+struct TListaElement {
+  int16_t Number = 0;  // kept; not used
+  std::string Name;
+  std::string Description;
+  std::string CategoryKey;
+  std::string System;
+  std::string Version;
+  std::string Requirements;
+  std::string DiskSize;
+  std::string MagazineRef;
+  std::string TargetDir;
+  std::string CopyPath;  // ends with '\'; empty: cannot be copied
+  std::string ExecPath;
+  std::string InstallPath;
+  std::string InfoPath;
+  std::string ScreenshotPath;
+  std::string ArchiveName;
+  int16_t Tag = 0;  // kept; not used
+};
+
+// The disc information line; the window title is TitleFirst + " " + TitleSecond.
+struct TDiscInfo {
+  std::string LeadText;  // kept; not used
+  std::string TitleFirst;
+  std::string TitleSecond;
+  std::string TrailText;  // kept; not used
+};
+
+// The name of the catalogue file in the disc's program directory (matched in any letter case).
+inline constexpr std::string_view kCatalogueFileName = "vexa.dat";
+
+class TCatalogue {
+ public:
+  // The layouts as parsed; each vector holds exactly its count of complete records.
+  std::vector<TPanelElement> Layout1Categories, Layout2Categories;
+  std::vector<TListaElement> Layout1Programs, Layout2Programs;
+  int Layout1CategoryCount = 0, Layout1ProgramCount = 0;
+  int Layout2CategoryCount = 0, Layout2ProgramCount = 0;
+
+  // The working copy of the layout on screen; valid indices are 0 .. count - 1.
+  std::vector<TPanelElement> Categories;
+  std::vector<TListaElement> Programs;
+  int CategoryCount = 0, ProgramCount = 0;
+
+  TDiscInfo DiscInfo;
+
+  // A copy of each program the main window's program list shows, at its line's index.
+  std::vector<TListaElement> ShownPrograms;
+  // The CategoryKey of each line of the current-disc results list, at that line's index.
+  std::vector<std::string> FoundCategoryKeys;
+
+  // Reads "vexa.dat" from appDir (a host directory, UTF-8; the file name is matched in any
+  // letter case) with one read into one buffer, parses all five sections and calls
+  // UseLayout(layout). A missing or unreadable file gives an error naming the file and the
+  // system's reason, with nothing parsed. Meant to be called once, on a fresh object.
+  TStatus LoadCatalogue(const std::string& appDir, int layout);
+
+  // Parses a whole catalogue file image (the part of LoadCatalogue after the read). A section
+  // whose offset or size points outside the image reads as empty; the others load. There are
+  // no capacity limits: every complete line becomes a record.
+  void ParseCatalogue(std::string_view image, int layout);
+
+  // Makes layout 1 or 2 the working copy (Categories, Programs and their counts); any other
+  // number leaves everything as it is.
+  void UseLayout(int layout);
+};
