@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev libblkid-dev libwmf-dev libemf2svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev
   zip unzip libarchive-tools p7zip-full python3 xvfb xauth x11-utils imagemagick xorriso
-  e2fsprogs util-linux fonts-dejavu-core
+  e2fsprogs util-linux fonts-dejavu-core fonts-urw-base35
 )
 
 missing=()
