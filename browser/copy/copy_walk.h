@@ -1,0 +1,61 @@
+// The directory copy: a program's directory tree copied from the disc into the target, file by
+// file, in the order the disc's system listed it: first the files of a directory (sorted by name,
+// hidden files included), then its sub-directories (hidden ones and directory links are never
+// listed by the host). Empty directories are created. Before each file the walk reports the file,
+// advances the progress by half its size, lets the window handle pending events and checks for
+// a cancel; after the copy it advances by the other half (integer halving both times, so the
+// progress never passes the total). The first file that cannot be copied, or a directory that
+// cannot be read, stops the whole walk: nothing is skipped silently.
+//
+// The walk touches the host only through TCopyHost, and the window only through TCopyProgress,
+// so it runs the same against the real file system and against a test's in-memory tree.
+#pragma once
+
+#include "browser/shell/result.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TCopyListing {
+  struct TFile {
+    std::string Name;
+    std::int64_t Size = 0;
+  };
+  std::vector<TFile> Files;              // in copy order
+  std::vector<std::string> Directories;  // in copy order
+};
+
+// The file operations the walk needs. Paths are host paths; directories end with '/'.
+class TCopyHost {
+ public:
+  virtual ~TCopyHost() = default;
+  virtual TResult<TCopyListing> ListDirectory(const std::string& dir) = 0;
+  // Creating a directory that fails is no error here: the copy of the next file into it fails.
+  virtual void CreateDirectoryWithParents(const std::string& dir) = 0;
+  // Copies a file replacing the target; the copy is a normal, writable file.
+  virtual TStatus CopyFile(const std::string& source, const std::string& target) = 0;
+};
+
+// What the window does during the walk.
+class TCopyProgress {
+ public:
+  virtual ~TCopyProgress() = default;
+  virtual void FileStarted(const std::string& name, const std::string& sourceDir,
+                           const std::string& targetDir) = 0;
+  virtual void Advance(std::int64_t bytes) = 0;
+  virtual void HandlePendingEvents() = 0;
+  virtual bool Cancelled() const = 0;
+};
+
+enum class TCopyOutcome { Done, Cancelled, Failed };
+
+struct TCopyWalkResult {
+  TCopyOutcome Outcome = TCopyOutcome::Done;
+  std::string FailedPath;  // Failed: the file or directory that could not be copied or read
+  std::string Reason;      // Failed: the host's reason
+};
+
+// Copies the tree of Source into Target (both ending with '/').
+TCopyWalkResult CopyDirectory(const std::string& source, const std::string& target,
+                              TCopyHost& host, TCopyProgress& progress);

@@ -1,0 +1,115 @@
+#include "browser/copy/copy_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An in-memory tree: directories map to their listing; copies and created directories are
+// recorded, and a path in FailCopy or FailList fails.
+class TMemoryHost : public TCopyHost {
+ public:
+  std::map<std::string, TCopyListing> Tree;
+  std::set<std::string> FailCopy;
+  std::set<std::string> FailList;
+  std::vector<std::string> Log;
+
+  TResult<TCopyListing> ListDirectory(const std::string& dir) override {
+    if (FailList.count(dir)) return TError{13, "Permission denied"};
+    auto it = Tree.find(dir);
+    return it == Tree.end() ? TCopyListing{} : it->second;
+  }
+  void CreateDirectoryWithParents(const std::string& dir) override { Log.push_back("mkdir " + dir); }
+  TStatus CopyFile(const std::string& source, const std::string& target) override {
+    if (FailCopy.count(source)) return TError{28, "No space left on device"};
+    Log.push_back("copy " + source + " -> " + target);
+    return Success();
+  }
+};
+
+class TRecordingProgress : public TCopyProgress {
+ public:
+  std::int64_t Position = 0;
+  int FilesSeen = 0;
+  int CancelAtFile = -1;  // cancel while handling events before this file (1-based)
+  bool FCancelled = false;
+  std::vector<std::string> Names;
+
+  void FileStarted(const std::string& name, const std::string&, const std::string&) override {
+    ++FilesSeen;
+    Names.push_back(name);
+  }
+  void Advance(std::int64_t bytes) override { Position += bytes; }
+  void HandlePendingEvents() override {
+    if (FilesSeen == CancelAtFile) FCancelled = true;
+  }
+  bool Cancelled() const override { return FCancelled; }
+};
+
+TMemoryHost SampleDisc() {
+  TMemoryHost host;
+  host.Tree["/cd/GRA/"] = {{{".ukryty", 4}, {"GRA.EXE", 101}, {"README.TXT", 10}}, {"DANE", "PUSTY"}};
+  host.Tree["/cd/GRA/DANE/"] = {{{"MAPA.DAT", 7}}, {"POZIOMY"}};
+  host.Tree["/cd/GRA/DANE/POZIOMY/"] = {{{"1.LVL", 3}}, {}};
+  host.Tree["/cd/GRA/PUSTY/"] = {};
+  return host;
+}
+
+TEST(CopyDirectory, CopiesFilesFirstThenSubDirectoriesDepthFirst) {
+  auto host = SampleDisc();
+  TRecordingProgress progress;
+  const auto result = CopyDirectory("/cd/GRA/", "/home/ala/GRA/", host, progress);
+  EXPECT_EQ(result.Outcome, TCopyOutcome::Done);
+  const std::vector<std::string> expected = {
+      "mkdir /home/ala/GRA/",
+      "copy /cd/GRA/.ukryty -> /home/ala/GRA/.ukryty",
+      "copy /cd/GRA/GRA.EXE -> /home/ala/GRA/GRA.EXE",
+      "copy /cd/GRA/README.TXT -> /home/ala/GRA/README.TXT",
+      "mkdir /home/ala/GRA/DANE/",
+      "copy /cd/GRA/DANE/MAPA.DAT -> /home/ala/GRA/DANE/MAPA.DAT",
+      "mkdir /home/ala/GRA/DANE/POZIOMY/",
+      "copy /cd/GRA/DANE/POZIOMY/1.LVL -> /home/ala/GRA/DANE/POZIOMY/1.LVL",
+      "mkdir /home/ala/GRA/PUSTY/",  // an empty directory is created all the same
+  };
+  EXPECT_EQ(host.Log, expected);
+  // Each file advances by twice its integer half: the odd sizes 101, 7 and 3 lose one byte each.
+  EXPECT_EQ(progress.Position, 4 + 100 + 10 + 6 + 2);
+}
+
+TEST(CopyDirectory, CancelStopsBeforeTheNextFileAndCreatesNothingFurther) {
+  auto host = SampleDisc();
+  TRecordingProgress progress;
+  progress.CancelAtFile = 4;  // MAPA.DAT, the first file of DANE
+  const auto result = CopyDirectory("/cd/GRA/", "/home/ala/GRA/", host, progress);
+  EXPECT_EQ(result.Outcome, TCopyOutcome::Cancelled);
+  ASSERT_FALSE(host.Log.empty());
+  EXPECT_EQ(host.Log.back(), "mkdir /home/ala/GRA/DANE/");
+  for (const auto& line : host.Log) {
+    EXPECT_EQ(line.find("MAPA.DAT"), std::string::npos);
+    EXPECT_EQ(line.find("POZIOMY"), std::string::npos);
+    EXPECT_EQ(line.find("PUSTY"), std::string::npos);
+  }
+}
+
+TEST(CopyDirectory, FirstFailureStopsTheWholeWalkAndSaysWhere) {
+  for (const bool failList : {false, true}) {
+    auto host = SampleDisc();
+    if (failList) {
+      host.FailList.insert("/cd/GRA/DANE/");
+    } else {
+      host.FailCopy.insert("/cd/GRA/DANE/MAPA.DAT");
+    }
+    TRecordingProgress progress;
+    const auto result = CopyDirectory("/cd/GRA/", "/home/ala/GRA/", host, progress);
+    EXPECT_EQ(result.Outcome, TCopyOutcome::Failed);
+    EXPECT_EQ(result.FailedPath, failList ? "/cd/GRA/DANE/" : "/cd/GRA/DANE/MAPA.DAT");
+    EXPECT_FALSE(result.Reason.empty());
+    EXPECT_EQ(host.Log.back(), "mkdir /home/ala/GRA/DANE/");  // nothing after the failure
+  }
+}
+
+}  // namespace
