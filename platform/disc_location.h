@@ -1,0 +1,38 @@
+// Where the disc is: the program directory AppDir (the directory holding the catalogue
+// "vexa.dat", in any letter case) and the disc root DriveRoot against which catalogue paths are
+// resolved. Both are host paths with a trailing '/'. The browser and vexa-disc find them alike:
+//   AppDir: the DISC argument when one is given; else the program's own directory when it holds
+//           the catalogue; else the first mounted medium whose root holds it, iso9660 and udf
+//           volumes first, then mounts under /media, /run/media and /mnt.
+//   DriveRoot: the mount point of the filesystem holding AppDir when that is a disc (iso9660,
+//           udf, or mounted under /media, /run/media, /mnt); otherwise AppDir itself (a disc
+//           copied into a folder).
+#pragma once
+
+#include "browser/shell/result.h"
+#include "platform/mount_table.h"
+
+#include <optional>
+#include <string>
+
+struct TDiscLocation {
+  std::string AppDir;
+  std::string DriveRoot;
+};
+
+// The text shown (and the error's Message) when no disc is found.
+extern const char* const kNoDiscMessage;
+
+// The catalogue's file name as the program looks for it (any letter case).
+inline constexpr const char* kCatalogueFileName = "vexa.dat";
+
+// The rules above over a given mount table and program directory (what tests drive).
+TResult<TDiscLocation> FindDiscLocation(const std::optional<std::string>& argument,
+                                        const std::string& programDir, const TMountTable& mounts);
+// The rules over the running system: /proc/self/exe's directory and /proc/self/mountinfo.
+TResult<TDiscLocation> FindDiscLocation(const std::optional<std::string>& argument);
+
+// DriveRoot of an AppDir by the rule above.
+std::string DriveRootOf(const std::string& appDir, const TMountTable& mounts);
+// The host path of the catalogue in a directory, when the directory holds one.
+std::optional<std::string> FindCatalogueFile(const std::string& dir);

@@ -1,0 +1,53 @@
+// The file operations of copying a program from the disc: listing a directory, the size of a
+// directory tree, creating a directory with its missing parents, and copying one file. Paths are
+// host paths (UTF-8 bytes). The rules follow the disc's original system where Linux differs:
+//   - hidden means a name beginning with '.': hidden files are listed, hidden directories are not;
+//   - symbolic links to directories are never followed (no loops, nothing outside the tree);
+//     only regular files (or links to them) and directories are listed, so a fifo or a device
+//     on a disc is never opened;
+//   - a copied file gets the mode of a new file (0666 less the umask), directories 0777 less the
+//     umask, whatever the disc's own modes are (discs are mounted 0400 / 0500).
+#pragma once
+
+#include "browser/shell/result.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TDirEntry {
+  std::string Name;
+  std::int64_t Size = 0;
+};
+
+struct TDirListing {
+  std::vector<TDirEntry> Files;          // hidden files included
+  std::vector<std::string> Directories;  // hidden directories and directory links left out
+};
+
+// The entries of a directory, each list sorted by name (bytes), as the disc's system listed a disc.
+TResult<TDirListing> ListDirectory(const std::string& dir);
+
+// The total size of the files under a directory. The path is a directory with a trailing '/',
+// optionally followed by a file mask ("/media/cdrom/PROGRAMY/GRA/*.*"): only files matching the
+// mask count, and the mask is carried into every sub-directory. A directory that cannot be read
+// counts 0.
+std::int64_t DirectorySize(const std::string& pathWithOptionalMask);
+
+// A file mask in the original system's sense: '*' any run, '?' one character, letter case of
+// ASCII letters ignored; a mask ending in ".*" also matches names without an extension, so "*.*"
+// matches every name.
+bool MatchesFileMask(std::string_view name, std::string_view mask);
+
+// Creates a directory and its missing parents. A trailing '/' is ignored; an existing directory
+// and "/" are left alone; a directory that cannot be created is no error here (the copy into it
+// fails then). True when the directory exists afterwards.
+bool CreateDirectoryWithParents(const std::string& path);
+bool IsExistingDirectory(const std::string& path);
+
+// Copies a file, replacing the target: the data goes to a temporary name in the target's
+// directory, which is renamed over the target when every byte was written, so a failed copy
+// leaves the earlier target as it was. A read-only earlier copy is replaced too. The new file
+// gets the mode of a new file and the source's modification time.
+TStatus CopyHostFile(const std::string& source, const std::string& target);

@@ -1,0 +1,17 @@
+// Where the browser keeps its settings file: $XDG_CONFIG_HOME/vexa/PELTA.INI, with ~/.config as
+// the base when XDG_CONFIG_HOME is unset, empty or not absolute (XDG Base Directory
+// Specification). The directory is made only when the file is first written.
+#pragma once
+
+#include "browser/shell/result.h"
+
+#include <string>
+
+inline constexpr const char* kSettingsFileName = "PELTA.INI";
+
+// The settings directory, with a trailing '/'.
+std::string SettingsDirectory();
+// The full path of PELTA.INI.
+std::string SettingsFilePath();
+// Creates the settings directory (and its missing parents) before a write.
+TStatus EnsureSettingsDirectory();
