@@ -23,6 +23,9 @@ struct THelpTopic {
   std::string Html;   // UTF-8, simple HTML (headings, paragraphs, lists) for a text browser
 };
 
+// The host path of a help file in a directory, its name matched in any letter case.
+std::optional<std::string> FindHelpFile(const std::string& dir, const std::string& fileName);
+
 // The topic of a context; nothing for a context the browser does not have.
 std::optional<THelpTopic> HelpTopic(int context);
 

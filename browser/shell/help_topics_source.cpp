@@ -1,17 +1,17 @@
 #include "browser/shell/help_topics_source.h"
 
-#include <QDir>
+#include "platform/help.h"
+
 #include <QFileInfo>
 
 bool HelpFileExists(const QString& path) {
+  // The disc's file names may differ in letter case: the host layer's lookup finds them.
   const QFileInfo info(path);
-  if (info.isFile()) return true;
-  // The disc's file names may differ in letter case.
-  const QStringList names = info.dir().entryList(QDir::Files);
-  for (const QString& name : names) {
-    if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
+  return FindHelpFile(info.path().toStdString(), info.fileName().toStdString()).has_value();
 }
 
-std::optional<THelpTopicText> HelpTopicFor(int) { return std::nullopt; }
+std::optional<THelpTopicText> HelpTopicFor(int context) {
+  const auto topic = HelpTopic(context);
+  if (!topic) return std::nullopt;
+  return THelpTopicText{QString::fromStdString(topic->Title), QString::fromStdString(topic->Html)};
+}
