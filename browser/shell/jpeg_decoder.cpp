@@ -52,7 +52,7 @@ void ProgressMonitor(j_common_ptr cinfo) {
   int percent = static_cast<int>(100.0 * (p.completed_passes + part) / p.total_passes);
   if (percent > 99) percent = 99;
   if (percent < 0) percent = 0;
-  if (percent == progress->LastPercent) return;
+  if (percent <= progress->LastPercent) return;  // total_passes may grow while scans arrive
   progress->LastPercent = percent;
   if (*progress->Handler) (*progress->Handler)(percent);
 }

@@ -27,14 +27,18 @@ class PictureLoader : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     FDir = new QTemporaryDir;
-    const QStringList picture = {"-size", "40x30", "xc:red", "-fill", "blue", "-draw",
-                                 "rectangle 10,8 29,21"};
+    // One convert run writes the picture in every format.
+    QStringList convert = {"-size", "40x30", "xc:red", "-fill", "blue", "-draw",
+                           "rectangle 10,8 29,21"};
     for (const char* name : {"a.jpg", "a.JPEG", "a.bmp", "a.ico", "a.gif", "a.png"}) {
-      ASSERT_TRUE(RunTool("convert", picture + QStringList{Path(name)})) << name;
+      convert << "-write" << Path(name);
     }
-    ASSERT_TRUE(RunTool("convert", picture + QStringList{"-interlace", "JPEG", Path("progressive.jpg")}));
-    ASSERT_TRUE(RunTool("convert", picture + QStringList{"-colorspace", "Gray", Path("gray.jpg")}));
-    ASSERT_TRUE(RunTool("convert", picture + QStringList{"-colorspace", "CMYK", Path("cmyk.jpg")}));
+    convert << "(" << "+clone" << "-interlace" << "JPEG" << "-write" << Path("progressive.jpg")
+            << "+delete" << ")";
+    convert << "(" << "+clone" << "-colorspace" << "Gray" << "-write" << Path("gray.jpg")
+            << "+delete" << ")";
+    convert << "-colorspace" << "CMYK" << Path("cmyk.jpg");
+    ASSERT_TRUE(RunTool("convert", convert));
     ASSERT_TRUE(RunTool("convert", {"-delay", "10", "-size", "20x10", "xc:red", "xc:lime", "xc:blue",
                                 "-loop", "0", Path("anim.gif")}));
     const QString script = VEXA_SOURCE_DIR "/tests/fixtures/make_metafile.py";
