@@ -1,9 +1,53 @@
-// Placeholder until the command lands; replaced by its real implementation.
+// vexa-disc options FILE: the settings as the browser reads them from FILE, one field a line.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "browser/settings/ini_tools.h"
+#include "browser/shell/code_page.h"
 #include "tools/vexa-disc/commands.h"
 
-#include <cstdio>
+namespace {
 
-int CmdOptions(const TArgs&) {
-  std::fputs("vexa-disc options: not built yet\n", stderr);
-  return 2;
+// The value as UTF-8 output: control bytes as \xHH, so that one field stays on one line. A value
+// that is not UTF-8 (a file written in the old code page) is read as code page 1250.
+std::string OutputText(std::string_view value) {
+  const std::string utf8 = IsValidUtf8(value) ? std::string(value) : Cp1250ToUtf8(value);
+  std::string out;
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int CmdOptions(const TArgs& args) {
+  if (args.size() != 1 || args[0].starts_with("-")) {
+    std::fputs("usage: vexa-disc options FILE\n", stderr);
+    return 2;
+  }
+  TOption options;
+  LoadOptions(options, args[0]);
+  const std::pair<const char*, std::string> lines[] = {
+      {"Animacja", options.Animacja ? "1" : "0"},
+      {"Koniec", options.Koniec ? "1" : "0"},
+      {"InterfejsN", std::to_string(options.InterfejsN)},
+      {"Efekt", options.Efekt ? "1" : "0"},
+      {"Dymki", std::to_string(options.Dymki)},
+      {"Dzwiek", std::to_string(options.Dzwiek)},
+      {"Sciezka", OutputText(options.Sciezka)},
+      {"CDBrowser", options.CDBrowser ? "1" : "0"},
+      {"Drzewo", std::to_string(options.Drzewo)},
+      {"ArchiveKey", std::to_string(options.ArchiveKey)},
+  };
+  for (const auto& [name, value] : lines) std::printf("%s\t%s\n", name, value.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,0 +1,56 @@
+// A private-profile INI file read and written key by key, with the semantics of the Windows
+// private-profile functions: section and key names compared ignoring the letter case of A..Z,
+// spaces and tabs around names and values trimmed, the first occurrence of a section and of a key
+// wins; writing a key replaces its value where it stands, or appends it at the end of its section,
+// which is created at the end of the file when missing; every other line is kept as it stands.
+//
+// Nothing is cached: each read opens and reads the file, and each write replaces the whole file
+// atomically (a temporary file in the same directory, written in full, then renamed over it), so a
+// failed or interrupted write leaves the old file intact. Lines may end with CR LF or LF; written
+// files end their lines with LF. The text is UTF-8 and passed through as bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "browser/shell/result.h"
+
+class TIniFile {
+ public:
+  explicit TIniFile(std::filesystem::path fileName) : FFileName(std::move(fileName)) {}
+
+  const std::filesystem::path& FileName() const { return FFileName; }
+
+  // The value of the key, or nothing when the file, the section or the key is missing (a key
+  // present with an empty value gives an empty string).
+  std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
+
+  // The value of the key, or defaultValue when the file, the section or the key is missing.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view defaultValue) const;
+
+  // The value as an integer (ParseIniInteger); defaultValue when missing or not a number.
+  std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                           std::int32_t defaultValue) const;
+
+  // ReadInteger with defaultValue as 1 or 0; any non-zero number means true.
+  bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+  // Sets the key to value and replaces the file. The error names the file and the system's
+  // reason; the file is then unchanged. Names and values may not hold CR or LF.
+  TStatus WriteString(std::string_view section, std::string_view key, std::string_view value);
+  TStatus WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+  // Written as "1" or "0".
+  TStatus WriteBool(std::string_view section, std::string_view key, bool value);
+
+ private:
+  std::filesystem::path FFileName;
+};
+
+// An INI integer value: decimal with an optional sign, or hexadecimal when a value longer than two
+// characters begins with "0x" or "0X" (up to 8 digits, taken as a 32-bit pattern). Nothing when
+// the text is not such a number or does not fit in 32 bits.
+std::optional<std::int32_t> ParseIniInteger(std::string_view text);

@@ -1,0 +1,118 @@
+// The browser's settings: defaults, value formats, the order of written keys, the keys that are
+// only read, and a save that fails.
+#include "browser/settings/ini_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDir = std::filesystem::path(testing::TempDir()) /
+           ("opt_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(FDir);
+    std::filesystem::create_directories(FDir);
+    FFile = FDir / "PELTA.INI";
+    setenv("HOME", "/home/czytelnik", 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(FDir); }
+  void Write(const std::string& content) { std::ofstream(FFile, std::ios::binary) << content; }
+  std::string Read() const {
+    std::ifstream in(FFile, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  std::filesystem::path FDir, FFile;
+};
+
+TEST_F(OptionsTest, MissingFileGivesTheDefaults) {
+  TOption options;
+  options.Koniec = true;
+  options.Sciezka = "/inna/";
+  LoadOptions(options, FFile);
+  EXPECT_TRUE(options.Animacja);
+  EXPECT_FALSE(options.Koniec);
+  EXPECT_EQ(options.InterfejsN, 0);
+  EXPECT_TRUE(options.Efekt);
+  EXPECT_EQ(options.Dymki, 1);
+  EXPECT_EQ(options.Dzwiek, 3);
+  EXPECT_EQ(options.Sciezka, "/home/czytelnik/VEXA/");
+  EXPECT_TRUE(options.CDBrowser);
+  EXPECT_EQ(options.Drzewo, 1);
+  EXPECT_EQ(options.ArchiveKey, 144);
+}
+
+TEST_F(OptionsTest, ReadsValuesInTheirFormats) {
+  Write("[GLOWNE]\r\nAnimacja=0\r\nKoniec=5\r\nInterfejsN=\r\nEfekt=abc\r\nDymki=abc\r\n"
+        "Dzwiek=-4\r\nSciezka=\r\nCDBrowser=0\r\nDrzewo=0x2\r\nArchiveKey=0X20\r\n");
+  TOption options;
+  LoadOptions(options, FFile);
+  EXPECT_FALSE(options.Animacja);
+  EXPECT_TRUE(options.Koniec);         // any non-zero number is true
+  EXPECT_EQ(options.InterfejsN, 0);    // empty: the default
+  EXPECT_TRUE(options.Efekt);          // not a number: the default
+  EXPECT_EQ(options.Dymki, 1);
+  EXPECT_EQ(options.Dzwiek, -4);
+  EXPECT_EQ(options.Sciezka, "");      // empty string stays empty
+  EXPECT_FALSE(options.CDBrowser);
+  EXPECT_EQ(options.Drzewo, 2);
+  EXPECT_EQ(options.ArchiveKey, 32);
+}
+
+TEST_F(OptionsTest, FirstSaveWritesTheEightKeysInOrder) {
+  TOption options;
+  options.Koniec = true;
+  options.InterfejsN = 2;
+  options.Sciezka = "/home/czytelnik/Programy z płyty/";
+  options.Drzewo = 2;
+  ASSERT_TRUE(SaveOptions(options, FFile).Ok());
+  EXPECT_EQ(Read(),
+            "[Glowne]\nAnimacja=1\nKoniec=1\nInterfejsN=2\nEfekt=1\nDymki=1\nDzwiek=3\n"
+            "Sciezka=/home/czytelnik/Programy z płyty/\nDrzewo=2\n");
+  TOption back;
+  LoadOptions(back, FFile);
+  EXPECT_EQ(back.Sciezka, options.Sciezka);
+  EXPECT_EQ(back.Drzewo, 2);
+}
+
+TEST_F(OptionsTest, KeysThatAreOnlyReadSurviveSaves) {
+  Write("[Glowne]\nCDBrowser=0\nArchiveKey=7\nDrzewo=1\n[Obce]\nA=b\n");
+  TOption options;
+  LoadOptions(options, FFile);
+  options.Drzewo = 2;
+  options.CDBrowser = true;
+  options.ArchiveKey = 144;
+  ASSERT_TRUE(SaveOptions(options, FFile).Ok());
+  ASSERT_TRUE(SaveOptions(options, FFile).Ok());
+  EXPECT_EQ(Read(),
+            "[Glowne]\nCDBrowser=0\nArchiveKey=7\nDrzewo=2\nAnimacja=1\nKoniec=0\nInterfejsN=0\n"
+            "Efekt=1\nDymki=1\nDzwiek=3\nSciezka=/home/czytelnik/VEXA/\n[Obce]\nA=b\n");
+}
+
+TEST_F(OptionsTest, AFailedSaveReturnsTheErrorAndKeepsTheRecord) {
+  std::ofstream(FDir / "zwykly-plik") << "x";
+  const std::filesystem::path blocked = FDir / "zwykly-plik" / "PELTA.INI";
+  TOption options;
+  options.Dymki = 2;
+  const TStatus status = SaveOptions(options, blocked);
+  ASSERT_FALSE(status.Ok());
+  EXPECT_NE(status.Error().Message.find(blocked.string()), std::string::npos);
+  EXPECT_EQ(options.Dymki, 2);
+}
+
+TEST(DefaultSciezka, FollowsHome) {
+  setenv("HOME", "/root/", 1);
+  EXPECT_EQ(DefaultSciezka(), "/root/VEXA/");
+  setenv("HOME", "/home/ala", 1);
+  EXPECT_EQ(DefaultSciezka(), "/home/ala/VEXA/");
+}
+
+}  // namespace
