@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "browser/search/crypt.h"
+#include "browser/shell/file_any_case.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kEndOfData = 0x1A;
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    return fold(x) == fold(y);
-  });
-}
 
 const char* FindByte(const char* from, const char* end, unsigned char byte) {
   const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
@@ -57,19 +51,10 @@ TArchiveRec SplitLine(const char* begin, const char* end, unsigned char tab) {
 }  // namespace
 
 std::optional<std::filesystem::path> FindArchiveFile(const std::filesystem::path& dir) {
+  const std::filesystem::path file = FindFileAnyCase(dir.string(), kArchiveFileName);
   std::error_code ec;
-  const std::filesystem::path exact = dir / kArchiveFileName;
-  if (std::filesystem::is_regular_file(exact, ec)) return exact;
-  std::optional<std::filesystem::path> best;
-  for (std::filesystem::directory_iterator it(dir, ec), endIt; !ec && it != endIt;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!EqualsIgnoringAsciiCase(name, kArchiveFileName)) continue;
-    std::error_code typeEc;
-    if (!it->is_regular_file(typeEc)) continue;
-    if (!best || it->path().filename() < best->filename()) best = it->path();
-  }
-  return best;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file;
 }
 
 TResult<bool> TArchive::LoadArchive(const std::filesystem::path& dir, unsigned char archiveKey) {

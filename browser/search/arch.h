@@ -70,6 +70,5 @@ class TArchive {
   std::vector<TArchiveRec> FEntries;
 };
 
-// The index file of dir: dir/"snd.dll" when it exists, else an entry of dir whose name equals
-// "snd.dll" ignoring the letter case of A..Z (the alphabetically first, when several do).
+// The index file of dir: "snd.dll" in any letter case (FindFileAnyCase), when it is a regular file.
 std::optional<std::filesystem::path> FindArchiveFile(const std::filesystem::path& dir);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/search/arch_writer.h"
+#include "browser/shell/glob.h"
 
 namespace {
 
@@ -24,23 +25,14 @@ TArchive Load(const std::vector<TArchiveRec>& entries, unsigned char key = kKey)
 
 std::vector<std::size_t> Rows(std::initializer_list<std::size_t> rows) { return rows; }
 
-// Folds a..z only, as the browser's UpperAscii does.
-std::string Fold(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
-
-// The search as the entry-by-entry loop states it.
+// The search as the entry-by-entry loop states it, folding with the browser's UpperAscii.
 std::vector<std::size_t> Reference(const TArchive& archive, bool byName, bool byDescription,
                                    bool caseSensitive, std::string_view pattern) {
   std::vector<std::size_t> rows;
   if (pattern.empty()) return rows;
-  const std::string pat = caseSensitive ? std::string(pattern) : Fold(pattern);
+  const std::string pat = caseSensitive ? std::string(pattern) : UpperAscii(pattern);
   auto contains = [&](std::string_view field) {
-    return (caseSensitive ? std::string(field) : Fold(field)).find(pat) != std::string::npos;
+    return (caseSensitive ? std::string(field) : UpperAscii(field)).find(pat) != std::string::npos;
   };
   const auto& entries = archive.ArchiveEntries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
