@@ -1,0 +1,16 @@
+#include "browser/shell/error_report.h"
+
+#include "browser/shell/dialog_runner.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+void ShowErrorReport(QWidget* parent, const QString& message) {
+  QString text = message;
+  if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+                  QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("ErrorReport"));
+  box.setProperty("messageText", text);
+  RunModal(box);
+}

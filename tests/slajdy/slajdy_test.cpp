@@ -1,0 +1,298 @@
+// The slide show's window over INI files and pictures made in a temporary directory. The timer is
+// driven directly (TimerTimer) or given a few milliseconds; no test waits for a real delay.
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/image_control.h"
+#include "slajdy/main.h"
+#include "slajdy/show_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Slajdy : public ::testing::Test {
+ protected:
+  QString Path(const QString& name) const { return FDir.filePath(name); }
+
+  // A one-colour picture, so a test can tell which one is shown.
+  void Picture(const QString& name, QColor color, QSize size = QSize(40, 30)) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    ASSERT_TRUE(image.save(Path(name), "PNG")) << name.toStdString();
+  }
+  void File(const QString& name, const QByteArray& content) {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(content);
+  }
+  void Ini(const QByteArray& text) { File("slajdy.ini", text); }
+  std::unique_ptr<TfSplash> Start() {
+    return std::make_unique<TfSplash>(FDir.path(), QStringLiteral("slajdy.ini"));
+  }
+  static QTimer* TimerOf(TfSplash& form) { return form.findChild<QTimer*>("Timer"); }
+  static QColor Shown(TfSplash& form) {
+    const QImage& image = form.findChild<TImage*>("Img")->Picture().Image;
+    return image.isNull() ? QColor() : QColor(image.pixel(0, 0));
+  }
+  static void ClickPicture(TfSplash& form) {
+    QTest::mouseClick(form.findChild<TImage*>("Img"), Qt::LeftButton);
+  }
+  QStringList Names(const TfSplash& form) const {
+    QStringList names;
+    for (const QString& path : form.Images()) names << QDir(FDir.path()).relativeFilePath(path);
+    return names;
+  }
+
+  QTemporaryDir FDir;
+  TScriptedDialogRunner FRunner;  // records every error report
+};
+
+TEST_F(Slajdy, IniRulesDefaultsHexadecimalAndLetterCase) {
+  struct TCase {
+    const char* Global;
+    QColor Background;
+    QColor Link;
+    int Interval;
+  };
+  const TCase cases[] = {
+      {"", Qt::black, Qt::blue, 0},
+      {"BkgColor=0x00FF00\nLnkColor=255\nImgDelay=3\n", QColor(0, 255, 0), QColor(255, 0, 0), 3000},
+      {"BkgColor=zzz\nLnkColor=0x\nImgDelay=0x2\n", Qt::black, Qt::blue, 2000},
+      {"  bkgcolor =  0X0000FF \nlnkCOLOR=8421504\nimgdelay=-4\n", QColor(255, 0, 0),
+       QColor(128, 128, 128), 0},
+  };
+  Picture("a.png", Qt::white);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Global);
+    Ini(QByteArray("[global]\n") + c.Global + "IMGCOUNT=1\n[IMGS]\n1=a.png\n");
+    auto form = Start();
+    ASSERT_FALSE(form->Terminated());
+    EXPECT_EQ(form->palette().color(QPalette::Window), c.Background);
+    EXPECT_EQ(form->findChild<QLabel*>("lblSkip")->palette().color(QPalette::WindowText), c.Link);
+    EXPECT_EQ(TimerOf(*form)->interval(), c.Interval);
+    EXPECT_EQ(TimerOf(*form)->isActive(), c.Interval > 0);
+  }
+}
+
+TEST_F(Slajdy, MissingKeysReadAsBrakDdd) {
+  Picture("a.png", Qt::red);
+  Picture("b.png", Qt::green);
+  Ini("[Global]\nImgCount=3\n[Imgs]\n1=a.png\n3=b.png\n");
+  EXPECT_EQ(Names(*Start()), QStringList({"a.png", "b.png"}));
+
+  File("brak.ddd", "a file of that name");
+  auto form = Start();
+  EXPECT_EQ(Names(*form), QStringList({"a.png", "brak.ddd", "b.png"}));
+  ClickPicture(*form);  // brak.ddd is no picture
+  ASSERT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_TRUE(FRunner.Shown[0].Text.contains("Nieznane rozszerzenie pliku obrazu (.ddd)"));
+}
+
+TEST_F(Slajdy, MissingEntriesAreSkippedAndTheRestShownInKeyOrder) {
+  Picture("p1.png", Qt::red);
+  Picture("p3.png", Qt::green);
+  Picture("p5.png", Qt::blue);
+  // The keys stand out of order in the file; entries 2 and 4 name no file.
+  Ini("[Global]\nImgCount=5\nImgDelay=2\n[Imgs]\n5=p5.png\n2=p2.png\n3=p3.png\n1=p1.png\n4=p4.png\n");
+  auto form = Start();
+  ASSERT_EQ(Names(*form), QStringList({"p1.png", "p3.png", "p5.png"}));
+  EXPECT_EQ(form->Count(), 3);
+  EXPECT_EQ(form->Current(), 1);
+  EXPECT_EQ(Shown(*form), QColor(Qt::red));
+  form->TimerTimer();
+  EXPECT_EQ(Shown(*form), QColor(Qt::green));
+  form->TimerTimer();
+  EXPECT_EQ(Shown(*form), QColor(Qt::blue));
+  EXPECT_EQ(form->Current(), 3);
+  EXPECT_TRUE(FRunner.Shown.empty());
+}
+
+TEST_F(Slajdy, PictureNamesMatchLikeDiscPaths) {
+  ASSERT_TRUE(QDir(FDir.path()).mkpath("Obrazy/Stare"));
+  Picture("Obrazy/Stare/Zima.png", Qt::white);
+  Picture("lato.png", Qt::white);
+  QTemporaryDir outside;
+  QImage(4, 4, QImage::Format_RGB32).save(outside.filePath("obcy.png"));
+  const QByteArray absolute = outside.filePath("obcy.png").toUtf8();
+  Ini("[Global]\nImgCount=5\n[Imgs]\n1=OBRAZY\\stare\\ZIMA.PNG\n2=" + absolute +
+      "\n3=..\\" + QFileInfo(outside.path()).fileName().toUtf8() + "\\obcy.png\n4=C:\\lato.png\n" +
+      "5=Lato.Png\n");
+  EXPECT_EQ(Names(*Start()), QStringList({"Obrazy/Stare/Zima.png", "lato.png"}));
+}
+
+TEST_F(Slajdy, ClickShowsTheNextPictureAndRestartsTheFullDelay) {
+  Picture("a.png", Qt::red);
+  Picture("b.png", Qt::green);
+  Ini("[Global]\nImgCount=2\nImgDelay=1\n[Imgs]\n1=a.png\n2=b.png\n");
+  auto form = Start();
+  QTimer* timer = TimerOf(*form);
+  ASSERT_TRUE(timer->isActive());
+  QTest::qWait(150);
+  ASSERT_LE(timer->remainingTime(), 900);
+  ClickPicture(*form);
+  EXPECT_EQ(Shown(*form), QColor(Qt::green));
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_GT(timer->remainingTime(), 900);
+}
+
+TEST_F(Slajdy, TheShowEndsAfterTheLastPictureByTimerOrByClick) {
+  Picture("a.png", Qt::red);
+  Picture("b.png", Qt::green);
+  Ini("[Global]\nImgCount=2\nImgDelay=5\n[Imgs]\n1=a.png\n2=b.png\n");
+  {
+    auto form = Start();
+    form->show();
+    TimerOf(*form)->setInterval(5);  // the real timer, quicker
+    TimerOf(*form)->start();
+    QTRY_VERIFY_WITH_TIMEOUT(form->Closed(), 2000);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->Current(), 3);
+  }
+  {
+    auto form = Start();
+    form->show();
+    ClickPicture(*form);
+    EXPECT_FALSE(form->Closed());
+    ClickPicture(*form);  // on the last picture: the end at once
+    EXPECT_TRUE(form->Closed());
+    EXPECT_FALSE(TimerOf(*form)->isActive());
+  }
+}
+
+TEST_F(Slajdy, SkipLinkStaysInTheBottomRightCornerAndEndsTheShow) {
+  Picture("a.png", Qt::red, QSize(2000, 1000));
+  Ini("[Global]\nImgCount=1\n[Imgs]\n1=a.png\n");
+  auto form = Start();
+  EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+  auto* link = form->findChild<QLabel*>("lblSkip");
+  EXPECT_EQ(link->text(), "Pomiń pokaz");
+  EXPECT_TRUE(link->font().underline());
+  EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+  form->show();
+  for (QSize screen : {QSize(800, 600), QSize(1280, 1024)}) {
+    form->resize(screen);
+    EXPECT_EQ(link->x() + link->width(), screen.width() - 7);
+    EXPECT_EQ(link->y() + link->height(), screen.height() - 7);
+    // The picture is larger than the screen: centred and cut at the edges.
+    auto* img = form->findChild<TImage*>("Img");
+    EXPECT_EQ(img->geometry(), QRect(QPoint(0, 0), screen));
+    EXPECT_EQ(img->PictureRect().center(), QRect(QPoint(0, 0), screen).center());
+  }
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_TRUE(form->Closed());
+}
+
+TEST_F(Slajdy, KeysThatTypeACharacterEndTheShowOthersDoNot) {
+  Picture("a.png", Qt::red);
+  Picture("b.png", Qt::green);
+  Ini("[Global]\nImgCount=2\n[Imgs]\n1=a.png\n2=b.png\n");
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_A, Qt::Key_5}) {
+    auto form = Start();
+    form->show();
+    QTest::keyClick(form.get(), key);
+    EXPECT_TRUE(form->Closed()) << key;
+  }
+  auto form = Start();
+  form->show();
+  for (Qt::Key key : {Qt::Key_Left, Qt::Key_Down, Qt::Key_F1, Qt::Key_F5, Qt::Key_Shift,
+                      Qt::Key_PageDown, Qt::Key_Home}) {
+    QTest::keyClick(form.get(), key);
+    EXPECT_FALSE(form->Closed()) << key;
+  }
+  EXPECT_EQ(form->Current(), 1);
+}
+
+TEST_F(Slajdy, DamagedPictureInTheMiddleIsReportedAndTheShowGoesOn) {
+  Picture("a.png", Qt::red);
+  File("zly.png", "no picture here");
+  Picture("c.png", Qt::blue);
+  Ini("[Global]\nImgCount=3\nImgDelay=1\n[Imgs]\n1=a.png\n2=zly.png\n3=c.png\n");
+  auto form = Start();
+  QTimer* timer = TimerOf(*form);
+  bool timerRanDuringReport = true;
+  FRunner.Push([&](QDialog&) {
+    timerRanDuringReport = timer->isActive();
+    return 1;
+  });
+  form->TimerTimer();
+  ASSERT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_EQ(FRunner.Shown[0].ObjectName, "ErrorReport");
+  EXPECT_TRUE(FRunner.Shown[0].Text.contains(Path("zly.png"))) << FRunner.Shown[0].Text.toStdString();
+  EXPECT_TRUE(FRunner.Shown[0].Text.contains("nie zawiera poprawnego obrazu PNG"));
+  EXPECT_FALSE(timerRanDuringReport);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(form->Current(), 2);
+  form->TimerTimer();
+  EXPECT_EQ(Shown(*form), QColor(Qt::blue));
+}
+
+TEST_F(Slajdy, DamagedFirstPictureLeavesTheTimerStoppedAndClicksGoOn) {
+  File("zly.jpg", "no picture here");
+  Picture("b.png", Qt::green);
+  Ini("[Global]\nImgCount=2\nImgDelay=1\n[Imgs]\n1=zly.jpg\n2=b.png\n");
+  auto form = Start();
+  EXPECT_FALSE(form->Terminated());
+  ASSERT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_TRUE(FRunner.Shown[0].Text.contains("nie zawiera poprawnego obrazu JPEG"));
+  EXPECT_FALSE(TimerOf(*form)->isActive());
+  ClickPicture(*form);
+  EXPECT_EQ(Shown(*form), QColor(Qt::green));
+  EXPECT_TRUE(TimerOf(*form)->isActive());
+}
+
+TEST_F(Slajdy, NothingToShowEndsSilently) {
+  Picture("a.png", Qt::red);
+  const QByteArray inis[] = {
+      "[Global]\nImgCount=0\n[Imgs]\n1=a.png\n",
+      "[Global]\nImgCount=-3\n[Imgs]\n1=a.png\n",
+      "[Global]\nImgDelay=1\n[Imgs]\n1=a.png\n",
+      "[Global]\nImgCount=abc\n[Imgs]\n1=a.png\n",
+      "[Global]\nImgCount=2\n[Imgs]\n1=b.png\n2=c.png\n",
+  };
+  {
+    auto form = Start();  // no INI file at all
+    EXPECT_TRUE(form->Terminated());
+  }
+  for (const QByteArray& ini : inis) {
+    Ini(ini);
+    auto form = Start();
+    EXPECT_TRUE(form->Terminated()) << ini.toStdString();
+    EXPECT_EQ(form->Count(), 0);
+  }
+  EXPECT_TRUE(FRunner.Shown.empty());
+}
+
+TEST_F(Slajdy, IniFileIsFoundInAnyLetterCase) {
+  Picture("a.png", Qt::red);
+  File("SLAJDY.INI", "[Global]\nImgCount=1\n[Imgs]\n1=a.png\n");
+  EXPECT_FALSE(Start()->Terminated());
+}
+
+TEST_F(Slajdy, AtMostTheFirst100PicturesFound) {
+  QByteArray ini = "[Global]\nImgCount=103\n[Imgs]\n";
+  Picture("1.png", Qt::red);
+  for (int i = 1; i <= 103; ++i) {
+    if (i > 1) File(QString("%1.png").arg(i), "");
+    ini += QByteArray::number(i) + "=" + QByteArray::number(i) + ".png\n";
+  }
+  Ini(ini);
+  auto form = Start();
+  EXPECT_EQ(form->Count(), 100);
+  EXPECT_EQ(Names(*form).back(), "100.png");
+}
+
+TEST(SlajdyIniName, IsTheProgramNameWithIni) {
+  EXPECT_EQ(IniFileNameFor("/opt/cd/slajdy"), "slajdy.ini");
+  EXPECT_EQ(IniFileNameFor("/opt/cd/pokaz.bin"), "pokaz.ini");
+  EXPECT_EQ(IniFileNameFor("slajdy"), "slajdy.ini");
+}
+
+}  // namespace
