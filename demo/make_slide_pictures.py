@@ -43,6 +43,8 @@ def main():
                     os.path.join(pictures, "NOWOSCI.GIF")], check=True)
     subprocess.run(["python3", make_metafile, "wmf", "640", "480",
                     os.path.join(pictures, "RYSUNEK.WMF")], check=True)
+    subprocess.run(["python3", make_metafile, "emf", "480", "360",
+                    os.path.join(pictures, "PLAN.EMF")], check=True)
 
 
 if __name__ == "__main__":

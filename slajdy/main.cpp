@@ -6,6 +6,7 @@
 #include "slajdy/windows_color.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -41,7 +42,7 @@ TfSplash::TfSplash(const QString& dir, const QString& iniName, QWidget* parent)
   lblSkip = new QLabel(QStringLiteral("Pomiń pokaz"), this);
   lblSkip->setObjectName(QStringLiteral("lblSkip"));
   lblSkip->setCursor(Qt::PointingHandCursor);
-  lblSkip->setAttribute(Qt::WA_TranslucentBackground);
+  lblSkip->setAutoFillBackground(false);  // the picture or the background shows through
   QFont linkFont = lblSkip->font();
   linkFont.setPointSize(kSkipFontPoints);
   linkFont.setUnderline(true);
@@ -64,14 +65,17 @@ void TfSplash::FormCreate(const QString& dir, const QString& iniName) {
 
   QString root = dir;
   if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
-  std::optional<TShowSettings> show = ReadShow(root.toStdString(), iniName.toStdString());
+  std::optional<TShowSettings> show =
+      ReadShow(QFile::encodeName(root).toStdString(), QFile::encodeName(iniName).toStdString());
   if (show) {
     colors.setColor(QPalette::Window, ColorFromWindows(show->BkgColor));
     setPalette(colors);
     linkColors.setColor(QPalette::WindowText, ColorFromWindows(show->LnkColor));
     lblSkip->setPalette(linkColors);
     Timer.setInterval(DelayToInterval(show->ImgDelay));
-    for (const std::string& path : show->Images) FImages.push_back(QString::fromStdString(path));
+    for (const std::string& path : show->Images) {
+      FImages.push_back(QFile::decodeName(QByteArray::fromStdString(path)));
+    }
     FCount = static_cast<int>(FImages.size());
   }
   lblSkip->adjustSize();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 
 int main(int argc, char** argv) {
@@ -13,10 +14,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("slajdy"));
   QApplication::setApplicationDisplayName(QStringLiteral("slajdy"));
 
-  const QString dir = argc > 1 ? QFile::decodeName(argv[1]) : QApplication::applicationDirPath();
+  const QString dir = argc > 1 ? QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath()
+                               : QApplication::applicationDirPath();
   const std::string iniName =
       IniFileNameFor(QFile::encodeName(QApplication::applicationFilePath()).toStdString());
-
   TfSplash fSplash(dir, QFile::decodeName(QByteArray::fromStdString(iniName)));
   if (fSplash.Terminated()) return 0;
   // The whole screen also where no window manager handles the full-screen request.

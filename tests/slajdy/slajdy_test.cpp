@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -287,6 +288,17 @@ TEST_F(Slajdy, AtMostTheFirst100PicturesFound) {
   auto form = Start();
   EXPECT_EQ(form->Count(), 100);
   EXPECT_EQ(Names(*form).back(), "100.png");
+}
+
+TEST_F(Slajdy, ProgramWithNothingToShowEndsAtOnceWithExitCode0) {
+  for (const QByteArray& ini : {QByteArray(), QByteArray("[Global]\nImgCount=0\n")}) {
+    if (!ini.isEmpty()) Ini(ini);
+    QProcess slajdy;
+    slajdy.start(VEXA_BINARY_DIR "/slajdy/slajdy", {FDir.path()});
+    ASSERT_TRUE(slajdy.waitForFinished(20000));
+    EXPECT_EQ(slajdy.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(slajdy.exitCode(), 0);
+  }
 }
 
 TEST(SlajdyIniName, IsTheProgramNameWithIni) {
