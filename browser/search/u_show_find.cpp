@@ -1,0 +1,159 @@
+#include "browser/search/u_show_find.h"
+
+#include "browser/catalogue/str_base.h"
+#include "browser/shell/qt_text.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The form was designed at 120 pixels per inch and is scaled to the screen's resolution.
+constexpr int kDesignDpi = 120;
+constexpr int kLeft = 438;
+constexpr int kTop = 203;
+constexpr int kDesignWidth = 228;
+constexpr int kDesignHeight = 327;
+constexpr int kListFontPixels = 13;
+
+// Every node of the tree in the tree's own order, expanded or not.
+std::vector<QTreeWidgetItem*> AllNodes(QTreeWidget& tree) {
+  std::vector<QTreeWidgetItem*> nodes;
+  for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it) nodes.push_back(*it);
+  return nodes;
+}
+
+// Opens the node's parents from the top down, so the node can be shown selected.
+void ExpandParents(QTreeWidgetItem& node) {
+  std::vector<QTreeWidgetItem*> parents;
+  for (QTreeWidgetItem* p = node.parent(); p != nullptr; p = p->parent()) parents.push_back(p);
+  std::for_each(parents.rbegin(), parents.rend(), [](QTreeWidgetItem* p) {
+    if (!p->isExpanded()) p->setExpanded(true);
+  });
+}
+
+void SelectNode(QTreeWidget& tree, QTreeWidgetItem& node) {
+  ExpandParents(node);
+  tree.setCurrentItem(&node);
+  tree.scrollToItem(&node);
+}
+
+}  // namespace
+
+std::string TFoundTarget::DefaultNodeKey(const QTreeWidgetItem& node) {
+  return node.data(0, Qt::UserRole).toByteArray().toStdString();
+}
+
+TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FTarget(std::move(target)) {
+  setObjectName(QStringLiteral("frmZnalezione"));
+  setWindowTitle(QStringLiteral("Wyszukane elementy:"));
+  const double scale = logicalDpiY() / static_cast<double>(kDesignDpi);
+  move(kLeft, kTop);
+  resize(qRound(kDesignWidth * scale), qRound(kDesignHeight * scale));
+
+  lstFind = new QListWidget(this);
+  lstFind->setObjectName(QStringLiteral("lstFind"));
+  lstFind->setSelectionMode(QAbstractItemView::SingleSelection);
+  lstFind->setSortingEnabled(false);
+  QFont listFont = lstFind->font();
+  listFont.setPixelSize(kListFontPixels);
+  lstFind->setFont(listFont);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(lstFind);
+
+  // A click goes to the hit; so does moving the selection with the keyboard. A mouse press that
+  // moves the selection waits for its click, so one click goes to the hit once.
+  connect(lstFind, &QListWidget::itemClicked, this, [this] { lstFindClick(); });
+  connect(lstFind, &QListWidget::currentRowChanged, this, [this] {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) lstFindClick();
+  });
+  lstFind->installEventFilter(this);
+}
+
+void TfrmZnalezione::SetFoundNames(std::vector<std::string> names) {
+  FNames = std::move(names);
+  const QSignalBlocker quiet(lstFind);
+  lstFind->clear();
+  for (const std::string& name : FNames) lstFind->addItem(Cp1250ToQString(name));
+}
+
+const std::string* TfrmZnalezione::SelectedKey() const {
+  const int k = lstFind->currentRow();
+  const std::vector<std::string>& keys = FTarget.Catalogue->FoundCategoryKeys;
+  if (k < 0 || static_cast<std::size_t>(k) >= keys.size() ||
+      static_cast<std::size_t>(k) >= FNames.size()) {
+    return nullptr;
+  }
+  return &keys[static_cast<std::size_t>(k)];
+}
+
+void TfrmZnalezione::lstFindClick() {
+  const std::string* selectedKey = SelectedKey();
+  if (selectedKey == nullptr) return;
+  const std::string key = *selectedKey;
+  const std::string& foundName = FNames[static_cast<std::size_t>(lstFind->currentRow())];
+  QTreeWidget& tree = *FTarget.TreeKategorie;
+  QListWidget& programList = *FTarget.lstProgramy;
+  TCatalogue& catalogue = *FTarget.Catalogue;
+
+  QTreeWidgetItem* lastMatch = nullptr;
+  for (QTreeWidgetItem* node : AllNodes(tree)) {
+    if (FTarget.NodeKey(*node) != key) continue;
+    // Opening the parents first lets the main window react to it before the list is refilled.
+    ExpandParents(*node);
+    // The main window's own reaction to the selection sees its category as current and leaves
+    // the list to us.
+    *FTarget.CurrentCategory = key;
+    programList.clear();
+    catalogue.ShownPrograms.clear();
+    SelectNode(tree, *node);
+    int foundLine = -1;
+    if (node->childCount() == 0) {
+      const int count = std::min<int>(catalogue.ProgramCount, static_cast<int>(catalogue.Programs.size()));
+      for (int j = 0; j < count; ++j) {
+        const TListaElement& program = catalogue.Programs[static_cast<std::size_t>(j)];
+        if (program.CategoryKey != key) continue;
+        programList.addItem(Cp1250ToQString(program.Name));
+        catalogue.ShownPrograms.push_back(program);
+        if (program.Name == foundName) foundLine = programList.count() - 1;
+      }
+    }
+    programList.setCurrentRow(foundLine);
+    if (foundLine >= 0) FTarget.ShowProgram(foundLine);
+    SelectNode(tree, *node);
+    lastMatch = node;
+  }
+  if (lastMatch != nullptr) tree.setCurrentItem(lastMatch);
+}
+
+void TfrmZnalezione::lstFindKeyUp(int key) {
+  if (key == Qt::Key_Escape) {
+    close();  // hides it; the next search frees it
+    return;
+  }
+  const std::string* selectedKey = SelectedKey();
+  if (selectedKey == nullptr) return;
+  const std::string wanted = *selectedKey;
+  QTreeWidget& tree = *FTarget.TreeKategorie;
+  for (QTreeWidgetItem* node : AllNodes(tree)) {
+    if (FTarget.NodeKey(*node) == wanted) SelectNode(tree, *node);
+  }
+}
+
+bool TfrmZnalezione::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstFind && event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) lstFindKeyUp(key->key());
+  }
+  return QWidget::eventFilter(watched, event);
+}
