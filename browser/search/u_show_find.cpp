@@ -3,7 +3,6 @@
 #include "browser/catalogue/str_base.h"
 #include "browser/shell/qt_text.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -71,12 +70,10 @@ TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(lstFind);
 
-  // A click goes to the hit; so does moving the selection with the keyboard. A mouse press that
-  // moves the selection waits for its click, so one click goes to the hit once.
+  // A click goes to the hit, and so does every change of the selected line (keyboard, mouse);
+  // going to the same hit twice leaves the same state as once.
   connect(lstFind, &QListWidget::itemClicked, this, [this] { lstFindClick(); });
-  connect(lstFind, &QListWidget::currentRowChanged, this, [this] {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton) lstFindClick();
-  });
+  connect(lstFind, &QListWidget::currentRowChanged, this, [this] { lstFindClick(); });
   lstFind->installEventFilter(this);
 }
 

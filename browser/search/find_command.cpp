@@ -1,0 +1,93 @@
+#include "browser/search/find_command.h"
+
+#include "browser/catalogue/str_base.h"
+#include "browser/search/search_current_disc.h"
+#include "browser/search/u_find.h"
+#include "browser/search/u_show_find_arch.h"
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/ext_dial.h"
+#include "browser/shell/qt_text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+void ShowNothingFound() {
+  ExtMessageDlg(QStringLiteral("Brak elementów spełniających ten warunek."), QString(), kDlgWarning,
+                MsgButtons({kMbOK}), kMbOK, kMbOK);
+}
+
+// Visible, above all other windows, and in front.
+void ShowTopmost(QWidget& window) {
+  window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+void Free(QPointer<QWidget>& window) {
+  delete window.data();
+  window = nullptr;
+}
+
+// The window of a search that did not run or found nothing.
+void Discard(QPointer<QWidget>& window) {
+  if (window.isNull()) return;
+  window->hide();
+  QApplication::processEvents();
+  if (!window.isNull()) window->close();
+  Free(window);
+}
+
+}  // namespace
+
+void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezione,
+                    QPointer<QWidget>& frmArchZnalez) {
+  Free(frmZnalezione);
+  Free(frmArchZnalez);
+
+  TfrmFind dialog(context.HelpFile, context.MainWindow);
+  if (RunModal(dialog) != kMrOk) return;
+  const bool byName = dialog.chkOpcja1->isChecked();
+  const bool byDescription = dialog.chkOpcja2->isChecked();
+  const bool caseSensitive = dialog.chkOpcja3->isChecked();
+  const bool currentDisc = dialog.curr->isChecked();
+  const bool archive = dialog.arch->isChecked();
+  const std::optional<std::string> pattern = QStringToCp1250(dialog.txtSzukany->text());
+
+  auto* found = new TfrmZnalezione(context.Target, context.MainWindow);
+  auto* archFound = new TfrmArchZnalez(context.MainWindow);
+  frmZnalezione = found;
+  frmArchZnalez = archFound;
+
+  bool shown = false;
+  if (currentDisc && pattern) {
+    TCatalogue& catalogue = *context.Target.Catalogue;
+    std::vector<std::string> names;
+    catalogue.FoundCategoryKeys.clear();
+    if (SearchCurrentDisc(catalogue, byName, byDescription, caseSensitive, names, *pattern)) {
+      found->SetFoundNames(std::move(names));
+      ShowTopmost(*found);
+      shown = true;
+    }
+  }
+  if (!shown) {
+    if (currentDisc) ShowNothingFound();
+    Discard(frmZnalezione);
+  }
+
+  if (archive && pattern && context.Archive != nullptr &&
+      SearchArchive(*context.Archive, context.MainWindow, byName, byDescription, caseSensitive,
+                    *archFound, *pattern)) {
+    ShowTopmost(*archFound);
+    return;
+  }
+  if (archive) ShowNothingFound();
+  Discard(frmArchZnalez);
+}

@@ -1,0 +1,241 @@
+#include "browser/search/u_show_find_arch.h"
+
+#include "browser/search/arch.h"
+#include "browser/search/arch_grid.h"
+#include "browser/search/arch_search.h"
+#include "browser/search/display_memo.h"
+#include "browser/search/info.h"
+#include "browser/shell/qt_text.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+const char* const kListCaption = "Znalezione w archiwum";
+const char* const kDetailsCaption = "ESC lub lewy klawisz myszy - powrót do listy programów";
+
+// Designed place and size of the window.
+constexpr int kLeft = 329;
+constexpr int kTop = 226;
+constexpr int kWidth = 511;
+constexpr int kHeight = 359;
+constexpr int kDescFontPixels = 11;
+
+// Shift with the digit keys 1 to 9 and 0: the characters above them on a US keyboard.
+constexpr std::array<unsigned char, 10> kShiftedDigits = {0x29, 0x21, 0x40, 0x23, 0x24,
+                                                          0x25, 0x5E, 0x26, 0x2A, 0x28};
+
+// Alt (or AltGr) with these letters: Polish letters, code page 1250.
+struct TAltLetter {
+  int Key;
+  unsigned char Byte;
+};
+constexpr std::array<TAltLetter, 8> kAltLetters = {{{Qt::Key_A, 0xB9},
+                                                    {Qt::Key_C, 0xE6},
+                                                    {Qt::Key_E, 0xEA},
+                                                    {Qt::Key_L, 0xB3},
+                                                    {Qt::Key_O, 0xF3},
+                                                    {Qt::Key_S, 0x9C},
+                                                    {Qt::Key_X, 0xBF},
+                                                    {Qt::Key_Z, 0xBF}}};
+
+QChar LowerCp1250(unsigned char byte) {
+  const char c = static_cast<char>(byte);
+  const QString text = Cp1250ToQString(std::string_view(&c, 1));
+  return text.isEmpty() ? QChar() : text.toLower().front();
+}
+
+// The lines of the detail view; the TAB characters line the values up.
+QString DetailText(const TArchGridModel& model, int row) {
+  const auto cell = [&](int column) { return Cp1250ToQString(model.Cell(column, row)); };
+  return QStringLiteral("dysk :\t\t") + cell(1) + QLatin1Char('\n') +
+         QStringLiteral("ścieżka :\t\t") + cell(2) + QLatin1Char('\n') +
+         QStringLiteral("pełna nazwa :\t") + cell(0) + QLatin1Char('\n') + QLatin1Char('\n') +
+         QLatin1Char('\n') + QStringLiteral("opis :") + QLatin1Char('\n') + cell(3);
+}
+
+// A tab distance that puts the values of the first three detail lines under each other: wider
+// than "dysk :" and "ścieżka :" (two tabs each) and narrower than "pełna nazwa :" (one tab).
+qreal DetailTabDistance(const QFontMetrics& metrics) {
+  const int shortWidth = std::max(metrics.horizontalAdvance(QStringLiteral("dysk : ")),
+                                  metrics.horizontalAdvance(QStringLiteral("ścieżka : ")));
+  const int longWidth = metrics.horizontalAdvance(QStringLiteral("pełna nazwa : "));
+  const int preferred = 8 * metrics.averageCharWidth();
+  const int low = std::max(shortWidth, (longWidth + 1) / 2) + 1;
+  const int high = longWidth - 1;
+  return low <= high ? std::clamp(preferred, low, high) : preferred;
+}
+
+}  // namespace
+
+unsigned char ArchJumpCharacter(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & (Qt::AltModifier | Qt::GroupSwitchModifier)) {
+    for (const TAltLetter& letter : kAltLetters) {
+      if (letter.Key == key) return letter.Byte;
+    }
+  }
+  if ((modifiers & Qt::ShiftModifier) && key >= Qt::Key_0 && key <= Qt::Key_9) {
+    return kShiftedDigits[static_cast<std::size_t>(key - Qt::Key_0)];
+  }
+  // Keys without a character (arrows, Home, F1, Shift, ...) have codes from 0x01000000 on.
+  if (key <= 0 || key >= 0x01000000) return 0;
+  const char32_t character = static_cast<char32_t>(key);
+  const std::optional<std::string> bytes = QStringToCp1250(QString::fromUcs4(&character, 1));
+  if (!bytes || bytes->size() != 1) return 0;
+  return static_cast<unsigned char>(bytes->front());
+}
+
+TfrmArchZnalez::TfrmArchZnalez(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("frmArchZnalez"));
+  setWindowTitle(QString::fromUtf8(kListCaption));
+  move(kLeft, kTop);
+  resize(kWidth, kHeight);
+
+  lstArchFind = new TArchGrid(this);
+  lstArchFind->setObjectName(QStringLiteral("lstArchFind"));
+  Desc = new TDisplayMemo(this);
+  Desc->setObjectName(QStringLiteral("Desc"));
+  QFont descFont = Desc->font();
+  descFont.setPixelSize(kDescFontPixels);
+  Desc->setFont(descFont);
+  Desc->setTabStopDistance(DetailTabDistance(QFontMetrics(descFont)));
+  QPalette colours = Desc->palette();
+  colours.setColor(QPalette::Base, palette().color(QPalette::Window));
+  colours.setColor(QPalette::Text, Qt::black);
+  Desc->setPalette(colours);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(lstArchFind);
+  layout->addWidget(Desc);
+
+  lstArchFind->installEventFilter(this);
+  connect(lstArchFind, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& index) { lstArchFindDblClickCell(index.row()); });
+  connect(lstArchFind, &TArchGrid::ClickSort, this, [this](int) { lstArchFindClickSort(); });
+  connect(Desc, &TDisplayMemo::Clicked, this, &TfrmArchZnalez::DescClick);
+  connect(Desc, &TDisplayMemo::KeyReleased, this, &TfrmArchZnalez::DescKeyUp);
+  connect(Desc, &TDisplayMemo::Entered, this, &TfrmArchZnalez::DescEnter);
+
+  FormCreate();
+}
+
+void TfrmArchZnalez::FormCreate() {
+  FEnterArmed = false;
+  lstArchFind->Model().SetRows(std::vector<TArchGridRow>(1));  // the header's one empty row
+  lstArchFind->setColumnHidden(2, true);
+  lstArchFind->setColumnHidden(3, true);
+  lstArchFind->SetSortColumn(0, Qt::AscendingOrder);
+  lstArchFind->StretchLastVisibleColumn();
+  lstArchFind->show();
+  Desc->hide();
+}
+
+void TfrmArchZnalez::lstArchFindKeyUp(int key, Qt::KeyboardModifiers shift) {
+  if (key == Qt::Key_Escape) close();  // hides it; the steps below still run
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FEnterArmed) {
+    ShowDetails(lstArchFind->CurrentRow());
+  }
+  // The Enter that opened the window (released here) must not open the details.
+  FEnterArmed = true;
+  const unsigned char c = ArchJumpCharacter(key, shift);
+  if (c == 0) return;
+  const QChar wanted = LowerCp1250(c);
+  const TArchGridModel& model = lstArchFind->Model();
+  for (int row = std::max(lstArchFind->CurrentRow(), 0); row < model.rowCount(); ++row) {
+    const std::string& name = model.Cell(0, row);
+    if (!name.empty() && LowerCp1250(static_cast<unsigned char>(name.front())) == wanted) {
+      lstArchFind->SetCurrentRow(row);
+      return;
+    }
+  }
+}
+
+void TfrmArchZnalez::lstArchFindDblClickCell(int row) {
+  if (row >= 0) ShowDetails(row);
+}
+
+void TfrmArchZnalez::lstArchFindClickSort() { lstArchFind->SetCurrentRow(0); }
+
+void TfrmArchZnalez::ShowDetails(int row) {
+  if (row < 0) row = lstArchFind->RowCount() - 1;
+  Desc->show();
+  setWindowTitle(QString::fromUtf8(kDetailsCaption));
+  Desc->clear();
+  lstArchFind->hide();
+  Desc->setFocus();
+  Desc->setPlainText(DetailText(lstArchFind->Model(), row));
+}
+
+void TfrmArchZnalez::HideDetails() {
+  Desc->hide();
+  Desc->clear();
+  lstArchFind->show();
+  lstArchFind->setFocus();
+}
+
+void TfrmArchZnalez::DescClick() {
+  HideDetails();
+  setWindowTitle(QString::fromUtf8(kListCaption));
+}
+
+void TfrmArchZnalez::DescKeyUp(int key) {
+  if (key != Qt::Key_Escape) return;
+  HideDetails();
+  setWindowTitle(QString::fromUtf8(kListCaption));
+}
+
+void TfrmArchZnalez::DescEnter() { unsetCursor(); }
+
+bool TfrmArchZnalez::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstArchFind && event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Holding a key down releases it once, as far as the grid is concerned.
+    if (!key->isAutoRepeat()) lstArchFindKeyUp(key->key(), key->modifiers());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bool byDescription,
+                   bool caseSensitive, TfrmArchZnalez& form, std::string_view pattern) {
+  auto info = std::make_unique<TfrmInfo>(mainWindow);
+  if (mainWindow != nullptr) mainWindow->setCursor(Qt::WaitCursor);
+  QApplication::processEvents();
+
+  const std::vector<std::size_t> hits =
+      SearchArchiveRows(archive, byName, byDescription, caseSensitive, pattern);
+  const bool found = !hits.empty();
+  if (found) {
+    if (mainWindow != nullptr) mainWindow->unsetCursor();
+    const std::vector<TArchiveRec>& entries = archive.ArchiveEntries();
+    std::vector<TArchGridRow> rows(hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      const TArchiveRec& entry = entries[hits[i]];
+      rows[i].Cells = {std::string(entry.ProgramName), std::string(entry.DiscName),
+                       std::string(entry.Directory), std::string(entry.Description)};
+    }
+    TArchGrid& grid = *form.lstArchFind;
+    grid.Model().SetRows(std::move(rows));  // the hits replace the empty row
+    grid.AutoSizeColumn(0);
+    grid.AutoSizeColumn(1);
+    grid.SetSortColumn(0, Qt::AscendingOrder);
+    grid.Sort();
+    grid.SetCurrentRow(0);
+    grid.StretchLastVisibleColumn();
+  }
+
+  info.reset();
+  if (mainWindow != nullptr) mainWindow->unsetCursor();
+  return found;
+}

@@ -1,0 +1,60 @@
+// The archive results window: the hits of a search of the archive of earlier discs, one row per
+// program and disc, in a grid sorted by program name, and a detail view of one row (disc,
+// directory, full name, description) in a read-only text. Escape hides the window; Enter (from
+// the second key released in the grid on) or a double click opens the details; a typed key jumps
+// to the next program whose name begins with it. SearchArchive fills a fresh window.
+#pragma once
+
+#include <QWidget>
+
+#include <string_view>
+
+class TArchive;
+class TArchGrid;
+class TDisplayMemo;
+
+class TfrmArchZnalez : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmArchZnalez(QWidget* parent = nullptr);
+
+  // Grid handlers. Key is the released key (a Qt key code) with the modifiers held.
+  void lstArchFindKeyUp(int key, Qt::KeyboardModifiers shift);
+  void lstArchFindDblClickCell(int row);
+  void lstArchFindClickSort();
+  // Detail view handlers.
+  void DescClick();
+  void DescKeyUp(int key);
+  void DescEnter();
+
+  // Shows the details of a data row (0 = the first row under the header); a negative row means
+  // the last row.
+  void ShowDetails(int row);
+  void HideDetails();
+
+  bool EnterArmed() const { return FEnterArmed; }
+
+  TArchGrid* lstArchFind;
+  TDisplayMemo* Desc;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+
+  bool FEnterArmed = false;
+};
+
+// The code page 1250 character a released key stands for in the grid's jump: Shift with a digit
+// gives the character above it on a US keyboard, Alt (or AltGr) with A, C, E, L, O, S, X or Z a
+// Polish letter, and any other key its own character. Zero for keys without a character (arrows,
+// Page Up/Down, Home, End, function and modifier keys) and for characters code page 1250 lacks.
+unsigned char ArchJumpCharacter(int key, Qt::KeyboardModifiers modifiers);
+
+// Searches the archive (the matching of the archive index) and fills Form's grid with the hits,
+// showing the progress window meanwhile and the busy cursor on MainWindow (may be null). With
+// hits: columns 0 and 1 sized to their text, no empty row left, rows sorted by name, the first
+// row current. True when something was found.
+bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bool byDescription,
+                   bool caseSensitive, TfrmArchZnalez& form, std::string_view pattern);

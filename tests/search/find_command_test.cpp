@@ -1,0 +1,156 @@
+// The find command's flow: which results windows exist after a search of either kind, with and
+// without hits, which warning was shown, and the freeing of old windows by the next search and
+// by the tree layout switch.
+#include "browser/search/arch.h"
+#include "browser/search/arch_grid.h"
+#include "browser/search/arch_writer.h"
+#include "browser/search/find_command.h"
+#include "browser/search/u_find.h"
+#include "browser/search/u_show_find_arch.h"
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/ext_dial.h"
+#include "tests/search/fake_main_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kNothingFound = "Brak elementów spełniających ten warunek.";
+
+TArchive MakeArchive() {
+  const TArchiveRec entries[] = {
+      {"CD 1/98", "GRY\\SZACHY", "Szachy 3D", "gra logiczna"},
+      {"CD 2/98", "GRY\\WARCABY", "Warcaby", "gra planszowa"},
+      {"CD 3/98", "NARZ", "Kompresor", "archiwizer plikow"},
+  };
+  TResult<std::string> bytes = WriteArchiveIndex(entries, kDefaultArchiveKey);
+  EXPECT_TRUE(bytes.Ok());
+  TArchive archive;
+  archive.LoadArchiveBytes(bytes.Value(), kDefaultArchiveKey);
+  return archive;
+}
+
+class FindCommandTest : public ::testing::Test {
+ protected:
+  FindCommandTest()
+      : Main({{"root", "GRY", "Gry"}, {"root", "NARZ", "Narzędzia"}},
+             {{"Szachy", "GRY", "gra w szachy"},
+              {"Kalkulator", "NARZ", "liczy"},
+              {"Szachy", "NARZ", "inne szachy"}}),
+        Archive(MakeArchive()) {
+    Context.MainWindow = &Main.Window;
+    Context.Target = Main.Target();
+    Context.Archive = &Archive;
+    Context.HelpFile = QStringLiteral("/nonexistent/VEXAS.HLP");
+  }
+
+  // Answers the find dialog with a pattern and the kind of search, then runs the command.
+  void Find(const QString& pattern, bool archive, int result = kMrOk) {
+    Runner.Push([=](QDialog& d) {
+      auto& dialog = static_cast<TfrmFind&>(d);
+      dialog.txtSzukany->setText(pattern);
+      (archive ? dialog.arch : dialog.curr)->setChecked(true);
+      return result;
+    });
+    RunFindCommand(Context, FoundWindow, ArchWindow);
+  }
+
+  TfrmZnalezione* Found() const { return qobject_cast<TfrmZnalezione*>(FoundWindow.data()); }
+  TfrmArchZnalez* ArchFound() const { return qobject_cast<TfrmArchZnalez*>(ArchWindow.data()); }
+
+  std::vector<QString> Warnings() const {
+    std::vector<QString> texts;
+    for (const TShownDialog& shown : Runner.Shown) {
+      if (shown.ObjectName != "frmFind") texts.push_back(shown.Text);
+    }
+    return texts;
+  }
+
+  TScriptedDialogRunner Runner;
+  TFakeMainWindow Main;
+  TArchive Archive;
+  TFindContext Context;
+  QPointer<QWidget> FoundWindow;
+  QPointer<QWidget> ArchWindow;
+};
+
+TEST_F(FindCommandTest, CurrentDiscHitsShowOnlyTheCurrentDiscWindowOnTop) {
+  Find(QStringLiteral("szachy"), false);
+  ASSERT_NE(Found(), nullptr);
+  EXPECT_EQ(ArchFound(), nullptr);
+  EXPECT_TRUE(Found()->isVisible());
+  EXPECT_TRUE(Found()->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(Found()->FoundNames(), std::vector<std::string>{"Szachy"});
+  EXPECT_EQ(Main.Catalogue.FoundCategoryKeys, std::vector<std::string>{"GRY"});
+  EXPECT_TRUE(Warnings().empty());
+  ASSERT_EQ(Runner.Shown.size(), 1u);
+  EXPECT_EQ(Runner.Shown[0].Caption, "Wyszukiwanie");
+}
+
+TEST_F(FindCommandTest, CurrentDiscWithoutHitsWarnsAndKeepsNoWindow) {
+  Find(QStringLiteral("xyzzy"), false);
+  EXPECT_EQ(Found(), nullptr);
+  EXPECT_EQ(ArchFound(), nullptr);
+  EXPECT_EQ(Warnings(), std::vector<QString>{kNothingFound});
+  EXPECT_EQ(Runner.Shown.back().Caption, "Uwaga");
+}
+
+TEST_F(FindCommandTest, ArchiveHitsShowOnlyTheArchiveWindowWithoutSearchingTheCatalogue) {
+  Find(QStringLiteral("gra"), true);
+  EXPECT_EQ(Found(), nullptr);
+  ASSERT_NE(ArchFound(), nullptr);
+  EXPECT_TRUE(ArchFound()->isVisible());
+  EXPECT_TRUE(ArchFound()->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(ArchFound()->lstArchFind->RowCount(), 2);
+  EXPECT_TRUE(Main.Catalogue.FoundCategoryKeys.empty());
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(FindCommandTest, ArchiveWithoutHitsWarnsOnceAndKeepsNoWindow) {
+  Find(QStringLiteral("Kalkulator"), true);  // on the current disc only
+  EXPECT_EQ(Found(), nullptr);
+  EXPECT_EQ(ArchFound(), nullptr);
+  EXPECT_EQ(Warnings(), std::vector<QString>{kNothingFound});
+  EXPECT_TRUE(Main.Catalogue.FoundCategoryKeys.empty());
+}
+
+TEST_F(FindCommandTest, TextCodePage1250CannotHoldMatchesNothing) {
+  Find(QStringLiteral("szachy \u4E2D"), false);
+  EXPECT_EQ(Found(), nullptr);
+  EXPECT_EQ(Warnings(), std::vector<QString>{kNothingFound});
+}
+
+TEST_F(FindCommandTest, TheNextSearchFreesBothOldWindowsEvenWhenCancelled) {
+  Find(QStringLiteral("szachy"), false);
+  const QPointer<QWidget> first = FoundWindow;
+  ASSERT_FALSE(first.isNull());
+  Find(QStringLiteral("gra"), true);
+  EXPECT_TRUE(first.isNull());
+  const QPointer<QWidget> archive = ArchWindow;
+  ASSERT_FALSE(archive.isNull());
+
+  Find(QStringLiteral("gra"), true, kMrCancel);
+  EXPECT_TRUE(archive.isNull());
+  EXPECT_EQ(Found(), nullptr);
+  EXPECT_EQ(ArchFound(), nullptr);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(FindCommandTest, ResultsWindowsAreChildWindowsOfTheMainWindow) {
+  Find(QStringLiteral("szachy"), false);
+  ASSERT_NE(Found(), nullptr);
+  EXPECT_EQ(Found()->parentWidget(), &Main.Window);
+  EXPECT_TRUE(Found()->isWindow());
+  // Freeing it from outside (the layout switch) leaves the pointer null, not dangling.
+  delete Found();
+  EXPECT_TRUE(FoundWindow.isNull());
+  Find(QStringLiteral("gra"), true);
+  ASSERT_NE(ArchFound(), nullptr);
+  EXPECT_EQ(ArchFound()->parentWidget(), &Main.Window);
+}
+
+}  // namespace
