@@ -119,15 +119,31 @@ void StoreField(TDiscInfo& r, int j, std::string&& t) {
 // a fresh one takes its place, so a line that does not count leaves its fields for the next.
 // The last byte the section's size counts is never examined; text left at the end is dropped.
 
+// The bytes the state machine acts on; every other byte is text appended to t unchanged.
+constexpr bool IsControlByte(char b) { return b == 0 || b == kTab || b == kLf || b == kCr; }
+
 template <class TRecord, class TOnLine>
 void ParseSection(std::string_view section, int fieldCount, int lastTabField, TRecord& pending,
                   TOnLine onLine) {
+  if (section.size() < 2) return;
   const int lastField = fieldCount - 1;
+  const char* const data = section.data();
+  const size_t end = section.size() - 1;  // the last counted byte is not examined
   int j = 0;
   std::string t;
   char p = 0;
-  for (size_t i = 0; i + 1 < section.size(); ++i) {
-    const char b = section[i];
+  size_t i = 0;
+  while (i < end) {
+    // A run of text bytes goes into t at once; p becomes the run's last byte, as byte by byte.
+    size_t runEnd = i;
+    while (runEnd < end && !IsControlByte(data[runEnd])) ++runEnd;
+    if (runEnd > i) {
+      t.append(data + i, runEnd - i);
+      p = data[runEnd - 1];
+      i = runEnd;
+      if (i == end) break;
+    }
+    const char b = data[i++];
     if (b == kTab) {
       if (j > lastTabField) j = 0;
       StoreField(pending, j, std::move(t));
@@ -141,8 +157,7 @@ void ParseSection(std::string_view section, int fieldCount, int lastTabField, TR
       t.clear();
       ++j;
     }
-    p = b;
-    if (b != 0 && b != kTab && b != kLf && b != kCr) t += b;
+    p = b;  // a zero, a lone CR or a lone LF is dropped from the text
   }
 }
 

@@ -212,7 +212,9 @@ TEST_F(VexaDiscTest, SearchPrintsTheResultLines) {
       {{"--archive", "--names"}, "szachy", 1, ""},
       {{"--archive", "--descriptions"}, "szachy", 0,
        "Gra planszowa\tVEXA 2/2000\tGRY\\\tSzachy i warcaby\n"},
-      {{"--archive", "--case"}, "edytor", 1, ""},
+      {{"--archive", "--case"}, "EDYTOR", 1, ""},
+      {{"--archive", "--case", "--descriptions"}, "edytor", 0,
+       "Edytor Tekstu\tVEXA 1/2000\tPROGRAMY\\EDYTOR\tDobry edytor\n"},
       {{"--layout=3"}, "edytor", 2, ""},
       {{"--bogus"}, "edytor", 2, ""},
   };

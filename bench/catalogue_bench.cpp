@@ -1,0 +1,67 @@
+// LoadCatalogue on the capacity disc (201 categories and 1501 programs in each layout), against
+// one plain read of the same file, in the same run. Prints the ratio at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browser/catalogue/str_base.h"
+
+namespace {
+
+const std::string kDisc = VEXA_CAPACITY_DISC;
+
+// The anchor: the whole file read into one buffer, nothing parsed.
+void BM_PlainRead(benchmark::State& state) {
+  for (auto _ : state) {
+    std::ifstream in(kDisc + "/vexa.dat", std::ios::binary | std::ios::ate);
+    std::string buffer(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    benchmark::DoNotOptimize(buffer.data());
+  }
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCatalogue(benchmark::State& state) {
+  for (auto _ : state) {
+    TCatalogue catalogue;
+    if (!catalogue.LoadCatalogue(kDisc, 1)) state.SkipWithError("vexa.dat cannot be read");
+    if (catalogue.ProgramCount != 1501 || catalogue.Layout2CategoryCount != 201) {
+      state.SkipWithError("not the capacity disc");
+    }
+    benchmark::DoNotOptimize(catalogue.Programs.data());
+  }
+}
+BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's real time per iteration, for the ratios.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs) {
+      if (!r.error_occurred) FMilliseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+  }
+  std::map<std::string, double> FMilliseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto& t = reporter.FMilliseconds;
+  if (t.count("BM_PlainRead") && t.count("BM_LoadCatalogue")) {
+    std::printf("\nLoadCatalogue at capacity: %.2f ms, %.1fx one plain read (%.3f ms)\n",
+                t.at("BM_LoadCatalogue"), t.at("BM_LoadCatalogue") / t.at("BM_PlainRead"),
+                t.at("BM_PlainRead"));
+  }
+  benchmark::Shutdown();
+  return 0;
+}
