@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "browser/shell/file_any_case.h"
+#include "browser/shell/std_file.h"
 
 namespace {
 
@@ -179,23 +180,9 @@ TError FileError(const std::string& path, int err) {
   return TError{err, path + ": " + std::strerror(err)};
 }
 
-class TReadFile {
- public:
-  explicit TReadFile(const std::string& path) : FFile(std::fopen(path.c_str(), "rb")) {}
-  ~TReadFile() {
-    if (FFile) std::fclose(FFile);
-  }
-  TReadFile(const TReadFile&) = delete;
-  TReadFile& operator=(const TReadFile&) = delete;
-  std::FILE* Get() const { return FFile; }
-
- private:
-  std::FILE* FFile;
-};
-
 TResult<std::string> ReadWholeFile(const std::string& path) {
   errno = 0;
-  TReadFile file(path);
+  TStdFile file(path, "rb");
   if (!file.Get()) return FileError(path, errno ? errno : ENOENT);
   if (std::fseek(file.Get(), 0, SEEK_END) != 0) return FileError(path, errno);
   const long size = std::ftell(file.Get());

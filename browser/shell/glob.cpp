@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "browser/shell/code_page.h"
+#include "browser/shell/std_file.h"
 
 std::string UpperAscii(std::string_view s) {
   std::string result(s);
@@ -42,36 +43,15 @@ std::string DeleteRange(std::string_view s, int index, int count) {
   return result;
 }
 
-namespace {
-
-// Owns the description file; closing it is the caller's business only through the destructor,
-// since nothing that goes wrong here is reported.
-class TDescriptionFile {
- public:
-  explicit TDescriptionFile(const std::string& path) : FFile(std::fopen(path.c_str(), "wb")) {}
-  ~TDescriptionFile() {
-    if (FFile) std::fclose(FFile);
-  }
-  TDescriptionFile(const TDescriptionFile&) = delete;
-  TDescriptionFile& operator=(const TDescriptionFile&) = delete;
-
-  bool Ok() const { return FFile != nullptr; }
-  bool Write(std::string_view bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), FFile) == bytes.size();
-  }
-
- private:
-  std::FILE* FFile;
-};
-
-}  // namespace
-
 void SaveDescription(const std::string& dir, std::string_view text) {
   std::string path = dir;
   if (!path.empty() && path.back() != '/') path += '/';
   path += kDescriptionFileName;
-  TDescriptionFile file(path);
-  if (!file.Ok()) return;
+  TStdFile file(path, "wb");
+  if (!file.Get()) return;
+  const auto write = [&](std::string_view bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file.Get()) == bytes.size();
+  };
 
   constexpr size_t kLineWidth = 50;
   size_t lineCount = 0;
@@ -83,10 +63,10 @@ void SaveDescription(const std::string& dir, std::string_view text) {
     }
     const std::string piece = word + ' ';
     word.clear();
-    if (!file.Write(Cp1250ToUtf8(piece))) return false;
+    if (!write(Cp1250ToUtf8(piece))) return false;
     if (lineCount + piece.size() >= kLineWidth) {
       lineCount = 0;
-      return file.Write("\r\n");
+      return write("\r\n");
     }
     lineCount += piece.size();
     return true;

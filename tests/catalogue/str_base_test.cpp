@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/catalogue/catalogue_image.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
@@ -256,17 +257,11 @@ TEST(Catalogue, NoCapacityLimits) {
 
 class LoadCatalogueTest : public testing::Test {
  protected:
-  void SetUp() override {
-    FDir = std::filesystem::path(testing::TempDir()) /
-           ("str_base_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(FDir);
-    std::filesystem::create_directories(FDir);
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(FDir / name, std::ios::binary) << bytes;
   }
-  std::filesystem::path FDir;
+  TScratchDir FScratch{"str_base"};
+  const std::filesystem::path& FDir = FScratch.Path();
 };
 
 TEST_F(LoadCatalogueTest, ReadsTheFileInAnyLetterCase) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/scratch_dir.h"
+
 namespace {
 
 TEST(UpperAscii, FoldsOnlyLatinLowerCaseLetters) {
@@ -95,13 +97,6 @@ TEST(DeleteRange, DeletesWithinTheString) {
 
 class SaveDescriptionTest : public testing::Test {
  protected:
-  void SetUp() override {
-    FDir = std::filesystem::path(testing::TempDir()) /
-           ("glob_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(FDir);
-    std::filesystem::create_directories(FDir);
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
 
   std::string Written() const {
     std::ifstream in(FDir / "Vexa-Opis.txt", std::ios::binary);
@@ -110,7 +105,8 @@ class SaveDescriptionTest : public testing::Test {
     return out.str();
   }
 
-  std::filesystem::path FDir;
+  TScratchDir FScratch{"glob"};
+  const std::filesystem::path& FDir = FScratch.Path();
 };
 
 TEST_F(SaveDescriptionTest, WrapsAfterThePieceThatReachesFifty) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "tests/scratch_dir.h"
 #include "tests/tools/vexa_disc_run.h"
 
 namespace {
@@ -54,14 +55,6 @@ const char kSampleDump[] =
 
 class VexaDiscTest : public testing::Test {
  protected:
-  void SetUp() override {
-    FRoot = fs::path(testing::TempDir()) /
-            ("vexa_disc_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(FRoot);
-    fs::create_directories(FRoot / "src");
-  }
-  void TearDown() override { fs::remove_all(FRoot); }
-
   void WriteSources(const std::map<std::string, std::string>& files) {
     fs::remove_all(FRoot / "src");
     fs::create_directories(FRoot / "src");
@@ -75,7 +68,8 @@ class VexaDiscTest : public testing::Test {
   std::string Src() const { return (FRoot / "src").string(); }
   std::string Disc() const { return (FRoot / "disc").string(); }
 
-  fs::path FRoot;
+  TScratchDir FScratch{"vexa_disc"};
+  const fs::path& FRoot = FScratch.Path();
 };
 
 TEST_F(VexaDiscTest, BuildThenDumpShowsWhatTheLoadersRead) {
