@@ -1,0 +1,65 @@
+// The demo disc the build makes: both layouts load in full, and every file and directory its
+// catalogue names is on the disc, so each action of the browser has something to act on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "browser/catalogue/str_base.h"
+#include "browser/search/arch.h"
+#include "browser/shell/code_page.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDisc = VEXA_BINARY_DIR "/demo-disc";
+
+fs::path OnDisc(const std::string& cataloguePath) {
+  std::string path = Cp1250ToUtf8(cataloguePath);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return kDisc / path;
+}
+
+TEST(DemoDisc, EveryPathOfBothLayoutsExists) {
+  TCatalogue catalogue;
+  const auto loaded = catalogue.LoadCatalogue(kDisc.string(), 1);
+  ASSERT_TRUE(loaded.Ok()) << loaded.Error().Message;
+  EXPECT_EQ(catalogue.Layout1ProgramCount, 30);
+  EXPECT_EQ(catalogue.Layout2ProgramCount, 30);
+  EXPECT_GT(catalogue.Layout2CategoryCount, 5);
+  EXPECT_FALSE(catalogue.DiscInfo.TitleFirst.empty());
+  for (const auto* programs : {&catalogue.Layout1Programs, &catalogue.Layout2Programs}) {
+    for (const auto& p : *programs) {
+      if (!p.CopyPath.empty()) {
+        EXPECT_TRUE(fs::is_directory(OnDisc(p.CopyPath))) << p.CopyPath;
+      }
+      for (const auto* file : {&p.ExecPath, &p.InstallPath, &p.InfoPath, &p.ScreenshotPath}) {
+        if (!file->empty()) {
+          EXPECT_TRUE(fs::is_regular_file(OnDisc(*file))) << *file;
+        }
+      }
+      const bool unpacks = p.ArchiveName.find(".ZIP") != std::string::npos &&
+                           p.ArchiveName[0] != '1';
+      if (unpacks) {
+        EXPECT_TRUE(fs::is_regular_file(OnDisc(p.CopyPath + p.ArchiveName))) << p.ArchiveName;
+      }
+    }
+  }
+  for (const char* file : {"index.htm", "browser/vexa-cd.exe", "VEXAS.HLP", "VEXA.HLP"}) {
+    EXPECT_TRUE(fs::is_regular_file(kDisc / file)) << file;
+  }
+}
+
+TEST(DemoDisc, ArchiveIndexLoads) {
+  TArchive archive;
+  const auto loaded = archive.LoadArchive(kDisc, kDefaultArchiveKey);
+  ASSERT_TRUE(loaded.Ok()) << loaded.Error().Message;
+  ASSERT_TRUE(loaded.Value());
+  EXPECT_EQ(archive.ArchiveLastIndex(), 2999);
+  EXPECT_EQ(archive.ArchiveEntries()[0].ProgramName, "Edytor Tekstu");
+}
+
+}  // namespace
