@@ -1,0 +1,288 @@
+// TSUNZIP: the Deflate decoder (RFC 1951). It reads the shared input buffer InBuf at
+// InPos/BitPos, writes into the output window OutWin at OutPos and flushes through
+// FlushOutput. Everything it reads is untrusted: every table lookup, length and distance is
+// checked before use, and a stream the decoder cannot follow ends the entry's decoding (its
+// CRC then fails) without stopping the run.
+#include <cstring>
+
+#include "browser/zip/tsunzip.h"
+#include "browser/zip/zip_format.h"
+
+namespace {
+
+constexpr uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Bit reader for block headers. The next bits are the low bits of the 32-bit little-endian word
+// at InPos, shifted right by BitPos (0..7): at least 25 valid bits, enough for one code-length
+// code with its extra bits. InPos < InLimit holds on entry to every decoder routine, so the
+// word lies inside the valid bytes; ConsumeBits keeps it so by refilling.
+// ---------------------------------------------------------------------------------------------
+
+uint32_t TZipUnit::PeekBits() const { return ReadLe32(InBuf + InPos) >> BitPos; }
+
+bool TZipUnit::ConsumeBits(int count) {
+  BitPos += count;
+  InPos += BitPos >> 3;
+  BitPos &= 7;
+  return InPos < InLimit || RefillInput();
+}
+
+void TZipUnit::AlignToByte() {
+  if (BitPos > 0) {
+    ++InPos;
+    BitPos = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Block loop. The declared uncompressed size ends the stream as well as BFINAL: a block that
+// completes the size ends decoding, and a final block that ends short leaves its unflushed tail
+// unwritten, so the entry fails its CRC.
+// ---------------------------------------------------------------------------------------------
+
+void TZipUnit::Inflate() {
+  bool finalBlock = false;
+  while (TotalOut < FEntrySize && !finalBlock) {
+    if (InLen - InPos < kBlockMargin && !RefillInput()) return;
+    const uint32_t header = PeekBits();
+    finalBlock = (header & 1) != 0;
+    const int type = (header >> 1) & 3;
+    if (!ConsumeBits(3)) return;
+    bool ok = false;
+    switch (type) {
+      case 0:
+        ok = InflateStored();
+        break;
+      case 1:
+        RestoreFixedTables(FTables);
+        ok = InflateCodes();
+        break;
+      case 2: {
+        int hlit = 0;
+        int hdist = 0;
+        ok = ReadDynamicHeader(hlit, hdist) && ReadCodeLengths(hlit + hdist) &&
+             BuildHuffmanTable(FTables, TAlphabet::LitLen, FTables.Lengths, hlit) &&
+             BuildHuffmanTable(FTables, TAlphabet::Dist, FTables.Lengths + hlit, hdist) &&
+             InflateCodes();
+        break;
+      }
+      default:
+        SetError(1, "The structure of ZIP file is damaged!");
+        return;
+    }
+    if (!ok || ZipError != 0) return;
+    if (type != 0 && TotalOut + (OutPos - FlushStart) >= FEntrySize && !FlushOutput()) return;
+  }
+}
+
+bool TZipUnit::InflateStored() {
+  AlignToByte();
+  if (InPos >= InLimit && !RefillInput()) return false;
+  uint32_t left = ReadLe16(InBuf + InPos);
+  InPos += 4;  // LEN and NLEN; NLEN is not compared
+  while (left > 0) {
+    if (InPos >= InLimit && !RefillInput()) return false;
+    if (OutPos >= kOutWinSize && !FlushOutput()) return false;
+    uint32_t n = left;
+    if (n > uint32_t(InLimit - InPos)) n = uint32_t(InLimit - InPos);
+    if (n > uint32_t(kOutWinSize - OutPos)) n = uint32_t(kOutWinSize - OutPos);
+    std::memcpy(OutWin + OutPos, InBuf + InPos, n);
+    InPos += int32_t(n);
+    OutPos += int32_t(n);
+    left -= n;
+  }
+  if (TotalOut + (OutPos - FlushStart) >= FEntrySize) return FlushOutput();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dynamic block header: HLIT, HDIST, HCLEN, the code-length code, then the HLIT + HDIST code
+// lengths into FTables.Lengths.
+// ---------------------------------------------------------------------------------------------
+
+bool TZipUnit::ReadDynamicHeader(int& hlit, int& hdist) {
+  const uint32_t bits = PeekBits();
+  hlit = int(bits & 31) + 257;
+  hdist = int((bits >> 5) & 31) + 1;
+  const int hclen = int((bits >> 10) & 15) + 4;
+  if (!ConsumeBits(14)) return false;
+  std::memset(FTables.CodeLengthLengths, 0, sizeof(FTables.CodeLengthLengths));
+  for (int i = 0; i < hclen; ++i) {
+    FTables.CodeLengthLengths[kCodeLengthOrder[i]] = uint8_t(PeekBits() & 7);
+    if (!ConsumeBits(3)) return false;
+  }
+  return BuildHuffmanTable(FTables, TAlphabet::CodeLength, FTables.CodeLengthLengths,
+                           kCodeLengthSymbols);
+}
+
+bool TZipUnit::ReadCodeLengths(int total) {
+  uint8_t* const lengths = FTables.Lengths;
+  int i = 0;
+  while (i < total) {
+    const uint32_t e = FTables.CodeLengthTable[PeekBits() & ((1u << kCodeLengthBits) - 1)];
+    if (e == 0) return false;  // no code: damaged
+    if (!ConsumeBits(int(e & 0xFF))) return false;
+    const uint32_t symbol = e >> 16;
+    if (symbol < 16) {
+      lengths[i++] = uint8_t(symbol);
+      continue;
+    }
+    const uint32_t bits = PeekBits();
+    uint8_t value = 0;
+    int repeat = 0;
+    int extra = 0;
+    if (symbol == 16) {
+      if (i == 0) return false;  // nothing to repeat
+      value = lengths[i - 1];
+      repeat = 3 + int(bits & 3);
+      extra = 2;
+    } else if (symbol == 17) {
+      repeat = 3 + int(bits & 7);
+      extra = 3;
+    } else {
+      repeat = 11 + int(bits & 127);
+      extra = 7;
+    }
+    if (!ConsumeBits(extra)) return false;
+    if (i + repeat > total) return false;  // runs past HLIT + HDIST
+    std::memset(lengths + i, value, size_t(repeat));
+    i += repeat;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// InflateCodes: the symbols of one Huffman block.
+//
+// The loop keeps the input in a 64-bit bit buffer (libdeflate's branchless refill): bitBuf
+// holds bitsLeft valid bits, `in` points at the first byte not yet loaded, and the consumed
+// position is (in - InBuf) * 8 - bitsLeft. After a refill bitsLeft >= 56, enough for the
+// longest symbol: 15 + 5 length bits and 15 + 13 distance bits.
+//
+// On entry: InPos < InLimit, BitPos 0..7, OutPos < 65536 + 258. Each iteration first flushes a
+// full window, then refills InBuf through RefillInput when the consumed position has reached
+// InLimit (the only point where progress and break are honoured), so a refill of the bit buffer
+// never reads past InLen. Until then 16 valid bytes lie ahead of the consumed position, so the
+// 8-byte load at `in` (at most 8 bytes ahead of it) stays inside the valid data.
+// A match copy may write up to 15 bytes past its end in 8-byte steps; it starts below 65536
+// and is at most 258 long, which the 512 spare bytes of OutWin take.
+// On exit (end of block, damaged data, or an error): InPos/BitPos at the consumed position,
+// OutPos behind the last byte decoded.
+// ---------------------------------------------------------------------------------------------
+
+bool TZipUnit::InflateCodes() {
+  const uint32_t* const litPrimary = FTables.LitLenPrimary;
+  const uint32_t(*const litPool)[1 << kSecondaryBits] = FTables.LitLenPool;
+  const uint32_t* const distPrimary = FTables.DistPrimary;
+  const uint32_t(*const distPool)[1 << kSecondaryBits] = FTables.DistPool;
+  uint8_t* const win = OutWin;
+
+  const uint8_t* in = nullptr;
+  const uint8_t* inEnd = nullptr;
+  uint64_t bitBuf = 0;
+  uint32_t bitsLeft = 0;
+  uint32_t outPos = uint32_t(OutPos);
+
+  auto loadInput = [&] {
+    in = InBuf + InPos;
+    inEnd = InBuf + InLimit;
+    bitBuf = ReadLe64(in);
+    in += 7;
+    bitBuf >>= BitPos;
+    bitsLeft = 56 - uint32_t(BitPos);
+  };
+  auto saveState = [&] {
+    const size_t consumed = size_t(in - InBuf) * 8 - bitsLeft;
+    InPos = int32_t(consumed >> 3);
+    BitPos = int32_t(consumed & 7);
+    OutPos = int32_t(outPos);
+  };
+
+  loadInput();
+  for (;;) {
+    if (outPos >= uint32_t(kOutWinSize)) {
+      OutPos = int32_t(outPos);
+      if (!FlushOutput()) {
+        saveState();
+        return false;
+      }
+      outPos = uint32_t(OutPos);
+    }
+    if (in >= inEnd) {
+      const size_t consumed = size_t(in - InBuf) * 8 - bitsLeft;
+      if ((consumed >> 3) >= size_t(InLimit)) {
+        saveState();
+        if (!RefillInput()) return false;
+        loadInput();
+      }
+    }
+    bitBuf |= ReadLe64(in) << bitsLeft;
+    in += (63 - bitsLeft) >> 3;
+    bitsLeft |= 56;
+
+    uint32_t e = litPrimary[bitBuf & ((1u << kPrimaryBits) - 1)];
+    if (e & kEntrySubtable) e = litPool[e >> 16][(bitBuf >> kPrimaryBits) & 63];
+    bitBuf >>= (e & 0xFF);
+    bitsLeft -= (e & 0xFF);
+    if (e & kEntryLiteral) {
+      win[outPos++] = uint8_t(e >> 16);
+      continue;
+    }
+    if (!(e & kEntryBase)) {
+      saveState();
+      return (e & kEntryEnd) != 0;  // end of block, or no code: damaged
+    }
+    uint32_t extra = (e >> 12) & 15;
+    const uint32_t length = (e >> 16) + uint32_t(bitBuf & ((1u << extra) - 1));
+    bitBuf >>= extra;
+    bitsLeft -= extra;
+
+    uint32_t d = distPrimary[bitBuf & ((1u << kPrimaryBits) - 1)];
+    if (d & kEntrySubtable) d = distPool[d >> 16][(bitBuf >> kPrimaryBits) & 63];
+    if (!(d & kEntryBase)) {
+      saveState();
+      return false;  // no code, or distance symbol 30/31
+    }
+    bitBuf >>= (d & 0xFF);
+    bitsLeft -= (d & 0xFF);
+    extra = (d >> 12) & 15;
+    const uint32_t dist = (d >> 16) + uint32_t(bitBuf & ((1u << extra) - 1));
+    bitBuf >>= extra;
+    bitsLeft -= extra;
+
+    // Until the first slide OutPos counts this entry's bytes; afterwards at least 32768 bytes of
+    // this entry lie behind it. So dist > outPos exactly when the match reaches before the
+    // entry's first byte (another entry's leftovers in the window are never copied).
+    if (dist > outPos) {
+      saveState();
+      return false;
+    }
+    uint8_t* dst = win + outPos;
+    const uint8_t* src = dst - dist;
+    uint8_t* const end = dst + length;
+    outPos += length;
+    if (dist >= 16) {
+      do {
+        std::memcpy(dst, src, 16);
+        dst += 16;
+        src += 16;
+      } while (dst < end);
+    } else if (dist >= 8) {
+      do {
+        std::memcpy(dst, src, 8);
+        dst += 8;
+        src += 8;
+      } while (dst < end);
+    } else if (dist == 1) {
+      std::memset(dst, *src, length);
+    } else {
+      do {
+        *dst++ = *src++;
+      } while (dst < end);
+    }
+  }
+}

@@ -1,0 +1,177 @@
+// TSUNZIP: the unit's interface and the reading of the central directory.
+#include "browser/zip/tsunzip.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "browser/zip/split_entry_name.h"
+#include "browser/zip/zip_format.h"
+#include "browser/zip/zip_names.h"
+
+namespace {
+
+uint32_t SteadyTickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Sequential reads of the central directory through a borrowed buffer, so that a directory of
+// thousands of entries costs a few reads instead of two per entry.
+class TDirectoryReader {
+ public:
+  TDirectoryReader(const TArchiveFile& file, uint8_t* buffer, size_t capacity, int64_t start)
+      : FFile(file), FBuffer(buffer), FCapacity(capacity), FPos(start) {}
+
+  // Copies up to size bytes (size <= capacity) at the current position and advances; the count
+  // copied, fewer at the end of the file, or -1 when the read fails.
+  int64_t Read(uint8_t* out, size_t size) {
+    if (FPos < FBufStart || FPos + int64_t(size) > FBufStart + FBufLen) {
+      const int64_t n = FFile.ReadAt(FPos, FBuffer, FCapacity);
+      if (n < 0) return -1;
+      FBufStart = FPos;
+      FBufLen = n;
+    }
+    const int64_t avail = FBufStart + FBufLen - FPos;
+    const int64_t n = avail < int64_t(size) ? (avail > 0 ? avail : 0) : int64_t(size);
+    std::memcpy(out, FBuffer + (FPos - FBufStart), size_t(n));
+    FPos += n;
+    return n;
+  }
+
+  void Skip(int64_t count) { FPos += count; }
+
+ private:
+  const TArchiveFile& FFile;
+  uint8_t* FBuffer;
+  size_t FCapacity;
+  int64_t FPos;
+  int64_t FBufStart = 0;
+  int64_t FBufLen = 0;
+};
+
+}  // namespace
+
+TZipUnit::TZipUnit() : FTickSource(SteadyTickCount) { BuildFixedTables(FTables); }
+
+void TZipUnit::SetError(int32_t code, std::string message) {
+  ZipError = code;
+  ZipErrorMsg = std::move(message);
+}
+
+std::string TZipUnit::ReadErrorMessage() const {
+  return "Error reading from file " + FArchiveName + " !";
+}
+
+int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
+  ZipError = 0;
+  ZipErrorMsg.clear();
+  FArchiveName = zipFileName;
+  if (!FArchive.Open(zipFileName)) {
+    SetError(4, "Can not open file " + FArchiveName + " !");
+    return kZipOpenFailed;
+  }
+
+  // The end record: in the last 22 bytes, else the occurrence of its signature nearest the end
+  // of the last 65535 bytes (an archive comment lies behind it). OutWin is free at this time.
+  const int64_t size = FArchive.Size();
+  uint8_t end[kEndSize];
+  bool found = FArchive.ReadAt(size - kEndSize, end, kEndSize) == kEndSize &&
+               ReadLe32(end) == kEndSignature;
+  if (!found && size > 0) {
+    const int64_t n = size <= 65535 ? size : 65535;
+    const int64_t got = FArchive.ReadAt(size - n, OutWin, size_t(n));
+    if (got == n) {
+      for (int64_t i = n - 4; i >= 0; --i) {
+        if (ReadLe32(OutWin + i) == kEndSignature) {
+          found = FArchive.ReadAt(size - n + i, end, kEndSize) == kEndSize;
+          break;
+        }
+      }
+    }
+  }
+  if (!found) {
+    FArchive.Close();
+    SetError(1, "This is not a ZIP file or the structure of ZIP file is damaged!");
+    return kZipOpenFailed;
+  }
+
+  FTotalSize = 0;
+  ZipItems.clear();
+  const int entryCount = ReadLe16(end + kEndEntryCountOfs);
+  TDirectoryReader reader(FArchive, OutWin, sizeof(OutWin), ReadLe32(end + kEndDirOffsetOfs));
+  auto fail = [&](int32_t code, std::string message) {
+    FArchive.Close();
+    ZipItems.clear();
+    SetError(code, std::move(message));
+    return kZipOpenFailed;
+  };
+  uint8_t header[kCdhSize];
+  std::string name;
+  for (int i = 0; i < entryCount; ++i) {
+    if (reader.Read(header, kCdhSize) != kCdhSize) return fail(3, ReadErrorMessage());
+    const uint16_t nameLength = ReadLe16(header + kCdhNameLengthOfs);
+    name.resize(nameLength);
+    if (reader.Read(reinterpret_cast<uint8_t*>(name.data()), nameLength) != nameLength) {
+      return fail(1, "Error reading from file " + FArchiveName + "!");
+    }
+    if (ReadLe32(header) != kCdhSignature) {
+      return fail(1, "The structure of central directory is damaged!");
+    }
+    name.resize(std::strlen(name.c_str()));  // the name ends at a zero byte, as a C string does
+
+    TZFItem item;
+    TEntryNameParts parts = SplitEntryName(name);
+    item.Path = std::move(parts.Path);
+    item.FileName = std::move(parts.FileName);
+    item.Ext = std::move(parts.Ext);
+    item.FileDate = ReadLe16(header + kCdhDateOfs);
+    item.FileTime = ReadLe16(header + kCdhTimeOfs);
+    item.CompressedSize = static_cast<int32_t>(ReadLe32(header + kCdhCompressedOfs));
+    item.UncompressedSize = static_cast<int32_t>(ReadLe32(header + kCdhUncompressedOfs));
+    item.HeaderOffset = static_cast<int32_t>(ReadLe32(header + kCdhHeaderOffsetOfs));
+    item.DiskStart = ReadLe16(header + kCdhDiskStartOfs);
+    item.Selected = false;
+    const uint16_t flags = ReadLe16(header + kCdhFlagsOfs);
+    item.Encrypted = (flags & kFlagEncrypted) != 0;
+    item.Crc32 = ReadLe32(header + kCdhCrc32Ofs);
+    item.UnicodeName = IsUnicodeName(flags, ReadLe16(header + kCdhMadeByOfs), name);
+    FTotalSize += item.UncompressedSize;
+    ZipItems.push_back(std::move(item));
+
+    reader.Skip(int64_t(ReadLe16(header + kCdhExtraLengthOfs)) +
+                ReadLe16(header + kCdhCommentLengthOfs));
+  }
+  return 0;
+}
+
+int32_t TZipUnit::UnzipFiles(const std::string& destDir, const std::string& password,
+                             bool overwrite, bool usePaths, bool testOnly,
+                             TRuntimeInfoProc callback) {
+  FDestDir = destDir;
+  FCrypt.SetPassword(password);
+  FOverwrite = overwrite;
+  FUsePaths = usePaths;
+  FTestOnly = testOnly;
+  FCallback = std::move(callback);
+  ExtractEntries();
+  FCallback = nullptr;
+  return ZipError;
+}
+
+bool TZipUnit::GetUnzipProgress(int32_t& filesDone, int64_t& bytesDone) const {
+  filesDone = FFilesDone;
+  bytesDone = FBytesDone;
+  return true;
+}
+
+bool TZipUnit::BreakUnzip() {
+  FBreakRequest = true;
+  return true;
+}
+
+int32_t TZipUnit::CloseZip() {
+  FArchive.Close();
+  ZipItems.clear();
+  return 0;
+}

@@ -1,0 +1,313 @@
+// TSUNZIP: the extraction run. Entries are read through InBuf, which holds a window of the
+// archive; decoded bytes go through OutWin, whose full part is written to the entry's file,
+// fed through the CRC-32 and slid back so the Deflate history stays behind the write position.
+#include <cstring>
+
+#include "browser/shell/code_page.h"
+#include "browser/zip/crc32.h"
+#include "browser/zip/split_entry_name.h"
+#include "browser/zip/tsunzip.h"
+#include "browser/zip/zip_format.h"
+#include "browser/zip/zip_names.h"
+
+namespace {
+
+constexpr const char* kStatusOk = "Ok.";
+constexpr const char* kStatusBadCrc = "BAD CRC!";
+constexpr const char* kStatusFileExists = "Skiped! File exists.";
+constexpr const char* kStatusBadPassword = "Skiped! Bad password.";
+constexpr uint32_t kProgressInterval = 200;  // milliseconds between progress calls
+
+}  // namespace
+
+// Makes sure the archive bytes [offset, offset + size) lie in InBuf below InLimit, reading
+// afresh from offset when they do not. A header part that still does not fit is refused: as a
+// damaged local header when the buffer was filled (it is too long), as a read error when the
+// archive ended first.
+bool TZipUnit::EnsureBuffered(int64_t offset, int64_t size) {
+  if (!FBufferTouched && offset >= InFileOfs && offset + size <= InFileOfs + InLimit) return true;
+  if (!FillInput(offset)) return false;
+  if (offset + size <= InFileOfs + InLimit) return true;
+  if (InLen == kInBufSize) {
+    SetError(1, "The structure of local file header is damaged!");
+  } else {
+    SetError(3, ReadErrorMessage());
+  }
+  return false;
+}
+
+void TZipUnit::ExtractEntries() {
+  InFileOfs = 0;
+  InLen = InPos = InLimit = 0;
+  FBreakRequest = false;
+  ZipError = 0;
+  ZipErrorMsg.clear();
+  FBytesDone = 0;
+  FFilesDone = 0;
+  FLastTick = FTickSource();
+  FBufferTouched = false;
+  FEntryEncrypted = false;
+  FDest.Start(FDestDir);
+
+  for (TZFItem& item : ZipItems) {
+    FCurrentItem = &item;
+    FEntryEncrypted = false;
+    int64_t o = item.HeaderOffset;
+    if (!EnsureBuffered(o, kLfhSize)) break;
+    std::memcpy(FLocalHeader, InBuf + (o - InFileOfs), kLfhSize);
+    o += kLfhSize;
+    if (ReadLe32(FLocalHeader) != kLfhSignature) {
+      SetError(1, "The structure of local file header is damaged!");
+      break;
+    }
+    const uint16_t nameLength = ReadLe16(FLocalHeader + kLfhNameLengthOfs);
+    const uint16_t extraLength = ReadLe16(FLocalHeader + kLfhExtraLengthOfs);
+    if (nameLength > kMaxNameLength) {
+      SetError(1, "The structure of local file header is damaged!");
+      break;
+    }
+    if (!EnsureBuffered(o, nameLength)) break;
+    FEntryName.assign(reinterpret_cast<const char*>(InBuf + (o - InFileOfs)), nameLength);
+    FEntryName.resize(std::strlen(FEntryName.c_str()));
+    o += nameLength;
+    if (!EnsureBuffered(o, extraLength)) break;
+    o += extraLength;
+    InPos = int32_t(o - InFileOfs);
+    BitPos = 0;
+
+    // Entries written as a stream carry zero sizes and CRC here; the central directory has them.
+    FEntryFlags = ReadLe16(FLocalHeader + kLfhFlagsOfs);
+    FEntryMethod = ReadLe16(FLocalHeader + kLfhMethodOfs);
+    if (FEntryFlags & kFlagDataDescriptor) {
+      FEntrySize = item.UncompressedSize;
+      FEntryCompressed = item.CompressedSize;
+      FEntryCrc = item.Crc32;
+    } else {
+      FEntrySize = static_cast<int32_t>(ReadLe32(FLocalHeader + kLfhUncompressedOfs));
+      FEntryCompressed = static_cast<int32_t>(ReadLe32(FLocalHeader + kLfhCompressedOfs));
+      FEntryCrc = ReadLe32(FLocalHeader + kLfhCrc32Ofs);
+    }
+
+    if (FEntryFlags & kFlagEncrypted) {
+      if (!EnsureBuffered(o, kEncryptionHeaderSize)) break;
+      uint8_t header[kEncryptionHeaderSize];
+      std::memcpy(header, InBuf + (o - InFileOfs), kEncryptionHeaderSize);
+      o += kEncryptionHeaderSize;
+      InPos = int32_t(o - InFileOfs);
+      // A stream-written entry is checked against its time, the others against their CRC.
+      const uint8_t check = (FEntryFlags & kFlagDataDescriptor)
+                                ? uint8_t(ReadLe16(FLocalHeader + kLfhTimeOfs) >> 8)
+                                : uint8_t(ReadLe32(FLocalHeader + kLfhCrc32Ofs) >> 24);
+      if (!FCrypt.CheckPassword(header, check, FEntryCompressed - kEncryptionHeaderSize)) {
+        item.Status = kStatusBadPassword;
+        ++FFilesDone;
+        if (FEntrySize > 0) FBytesDone += FEntrySize;
+        continue;
+      }
+      FEntryEncrypted = true;
+      DecryptNewBytes(InPos, InLen - InPos);
+    }
+
+    ExtractEntry();
+    if (ZipError != 0) break;
+  }
+  CloseFd(FOutFd);
+  FDest.Finish();
+  FCurrentItem = nullptr;
+  FEntryEncrypted = false;
+}
+
+void TZipUnit::ExtractEntry() {
+  ++FFilesDone;
+  FOutFd = -1;
+  std::string converted = FEntryName;
+  for (char& c : converted) {
+    if (c == '/') c = '\\';
+  }
+  TEntryNameParts parts = SplitEntryName(converted);
+  FEntryPath = std::move(parts.Path);
+  FEntryFile = std::move(parts.FileName);
+  FRelativeName = FUsePaths ? FEntryPath + FEntryFile : FEntryFile;
+  FUnicodeName = (FCurrentItem->UnicodeName || (FEntryFlags & kFlagUtf8Name) != 0) &&
+                 IsValidUtf8(FEntryName);
+  const bool folder = FEntryFile == kFolderName;
+
+  if (!FTestOnly) {
+    if (folder) {
+      if (MakeEntryDir()) FCurrentItem->Status = kStatusOk;
+      return;
+    }
+    if (!PrepareOutput()) return;
+  } else if (folder) {
+    FCurrentItem->Status = kStatusOk;
+    return;
+  }
+
+  BitPos = 0;
+  TotalOut = 0;
+  RunCrc = 0xFFFFFFFF;
+  FlushStart = 0;
+  OutPos = 0;
+  if (FEntryMethod == kMethodStored) {
+    CopyStored();
+  } else if (FEntryMethod == kMethodDeflate) {
+    Inflate();
+  } else {
+    SetError(2, EntryNameToUtf8(FRelativeName, FUnicodeName) +
+                    " is compressed with not supported old method!");
+    CloseFd(FOutFd);  // the empty file stays
+    return;
+  }
+  RunCrc ^= 0xFFFFFFFF;
+
+  const bool written = FOutFd >= 0;
+  if (written) {
+    SetDosFileTime(FOutFd, ReadLe16(FLocalHeader + kLfhDateOfs),
+                   ReadLe16(FLocalHeader + kLfhTimeOfs));
+    CloseFd(FOutFd);
+  }
+  if (RunCrc == FEntryCrc) {
+    FCurrentItem->Status = kStatusOk;
+  } else {
+    FCurrentItem->Status = kStatusBadCrc;
+    if (written) FDest.Remove(EntryNameToHost(FRelativeName, FUnicodeName));
+  }
+}
+
+// Creates the entry's output file (step 3 of the extraction). False when there is nothing to
+// decode: the entry was skipped (Status set) or the run failed (ZipError set).
+bool TZipUnit::PrepareOutput() {
+  const std::string hostName = EntryNameToHost(FRelativeName, FUnicodeName);
+  const bool unsafe = IsUnsafeEntryPath(FRelativeName);
+  if (!unsafe) {
+    FOutFd = FDest.CreateFile(hostName, FOverwrite);
+    if (FOutFd < 0) {
+      if (!FDest.IsDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) {
+        if (!MakeEntryDir()) return false;
+        FOutFd = FDest.CreateFile(hostName, FOverwrite);
+      } else if (FOverwrite) {
+        FOutFd = FDest.CreateFile(hostName, FOverwrite);
+      }
+    }
+    if (FOutFd < 0 && !FOverwrite && FDest.ExistsAsNonDirectory(hostName)) {
+      FCurrentItem->Status = kStatusFileExists;
+      if (FEntrySize > 0) FBytesDone += FEntrySize;
+      return false;
+    }
+  }
+  if (FOutFd < 0) {
+    SetError(6, "Error creating file " + FDestDir + EntryNameToUtf8(FRelativeName, FUnicodeName) +
+                    " !");
+    return false;
+  }
+  return true;
+}
+
+bool TZipUnit::MakeEntryDir() {
+  if (!IsUnsafeEntryPath(FEntryPath) &&
+      FDest.MakeDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) {
+    return true;
+  }
+  SetError(1, "Can not create directory " + FDestDir + EntryNameToUtf8(FEntryPath, FUnicodeName));
+  return false;
+}
+
+bool TZipUnit::FillInput(int64_t offset) {
+  InFileOfs = offset;
+  FBufferTouched = false;
+  const int64_t n = FArchive.ReadAt(offset, InBuf, kInBufSize);
+  if (n < 0) {
+    InLen = InPos = 0;
+    InLimit = -kInBufSpare;
+    SetError(3, ReadErrorMessage());
+    return false;
+  }
+  InPos = 0;
+  InLen = int32_t(n);
+  InLimit = InLen - kInBufSpare;
+  return true;
+}
+
+// Called when a reader has reached InLimit, and before stored data or a Deflate block when
+// fewer than 1024 bytes are buffered. The only place where the progress procedure runs and a
+// break request is honoured. On success InPos < InLimit: an archive that ends while its data
+// is still needed is a read error, so no reader ever looks past the valid bytes.
+bool TZipUnit::RefillInput() {
+  const uint32_t now = FTickSource();
+  if (now - FLastTick > kProgressInterval) {
+    FLastTick = now;
+    if (FCallback) {
+      try {
+        FCallback();
+      } catch (...) {
+        SetError(22, "Error in runtime info function");
+      }
+    }
+    if (ZipError != 0) return false;
+  }
+  if (FBreakRequest) {
+    SetError(3, "User break!");
+    return false;
+  }
+  const int32_t unread = InLen > InPos ? InLen - InPos : 0;
+  InFileOfs += InPos;
+  std::memmove(InBuf, InBuf + InPos, size_t(unread));
+  InLen = unread;
+  InPos = 0;
+  const int64_t n = FArchive.ReadAt(InFileOfs + InLen, InBuf + InLen, size_t(kInBufSize - InLen));
+  if (n < 0) {
+    InLimit = InLen - kInBufSpare;
+    SetError(3, ReadErrorMessage());
+    return false;
+  }
+  InLen += int32_t(n);
+  InLimit = InLen - kInBufSpare;
+  if (FEntryEncrypted) DecryptNewBytes(InLen - int32_t(n), int32_t(n));
+  if (InPos >= InLimit) {
+    SetError(3, ReadErrorMessage());
+    return false;
+  }
+  return true;
+}
+
+void TZipUnit::DecryptNewBytes(int32_t start, int32_t count) {
+  FCrypt.DecryptCounted(InBuf + start, count);
+  FBufferTouched = true;
+}
+
+bool TZipUnit::FlushOutput() {
+  const int32_t pending = OutPos - FlushStart;
+  FBytesDone += pending;
+  if (!FTestOnly && pending > 0 && !WriteAll(FOutFd, OutWin + FlushStart, size_t(pending))) {
+    SetError(5, "Error writing to file " + EntryNameToUtf8(FRelativeName, FUnicodeName) + " !");
+    return false;
+  }
+  if (pending != 0) {
+    TotalOut += pending;
+    RunCrc = Crc32Update(RunCrc, OutWin + FlushStart, size_t(pending));
+  }
+  if (OutPos >= kOutWinSize) {
+    std::memmove(OutWin, OutWin + OutPos - kHistory, kHistory);
+    OutPos = kHistory;
+  }
+  FlushStart = OutPos;
+  return true;
+}
+
+bool TZipUnit::CopyStored() {
+  if (InLen - InPos < kBlockMargin && !RefillInput()) return false;
+  int64_t copied = 0;
+  while (copied < FEntrySize) {
+    if (InPos >= InLimit && !RefillInput()) return false;
+    if (OutPos >= kOutWinSize && !FlushOutput()) return false;
+    int64_t n = FEntrySize - copied;
+    if (n > InLimit - InPos) n = InLimit - InPos;
+    if (n > kOutWinSize - OutPos) n = kOutWinSize - OutPos;
+    std::memcpy(OutWin + OutPos, InBuf + InPos, size_t(n));
+    InPos += int32_t(n);
+    OutPos += int32_t(n);
+    copied += n;
+  }
+  if (TotalOut + (OutPos - FlushStart) >= FEntrySize) return FlushOutput();
+  return true;
+}

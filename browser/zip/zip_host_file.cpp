@@ -1,0 +1,183 @@
+#include "browser/zip/zip_host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+bool TArchiveFile::Open(const std::string& path) {
+  Close();
+  FFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (FFd < 0) return false;
+  struct stat st;
+  if (::fstat(FFd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    Close();
+    return false;
+  }
+  ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return true;
+}
+
+void TArchiveFile::Close() { CloseFd(FFd); }
+
+int64_t TArchiveFile::Size() const {
+  struct stat st;
+  if (FFd < 0 || ::fstat(FFd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int64_t TArchiveFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
+  if (FFd < 0 || offset < 0) return -1;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(FFd, static_cast<char*>(buffer) + done, size - done,
+                              static_cast<off_t>(offset + int64_t(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return int64_t(done);
+}
+
+void TDestTree::Start(std::string rootDir) {
+  Finish();
+  FRoot = std::move(rootDir);
+}
+
+void TDestTree::Finish() {
+  CloseFd(FCachedFd);
+  CloseFd(FRootFd);
+  FCachedDir.clear();
+}
+
+int TDestTree::OpenRoot(bool create) {
+  if (FRootFd >= 0) return FRootFd;
+  const std::string root = FRoot.empty() ? std::string(".") : FRoot;
+  FRootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (FRootFd < 0 && create) {
+    // The target itself is the caller's choice: its missing parents are made as named.
+    for (size_t i = 1; i <= root.size(); ++i) {
+      if (i == root.size() || root[i] == '/') ::mkdir(root.substr(0, i).c_str(), 0777);
+    }
+    FRootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  return FRootFd;
+}
+
+int TDestTree::OpenDir(std::string_view relDir, bool create) {
+  if (FCachedFd >= 0 && relDir == FCachedDir) return FCachedFd;
+  const int root = OpenRoot(create);
+  if (root < 0) return -1;
+  int fd = ::dup(root);
+  if (fd < 0) return -1;
+  size_t pos = 0;
+  while (pos <= relDir.size()) {
+    size_t end = relDir.find('/', pos);
+    if (end == std::string_view::npos) end = relDir.size();
+    const std::string part(relDir.substr(pos, end - pos));
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      CloseFd(fd);
+      return -1;
+    }
+    int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT && create) {
+      ::mkdirat(fd, part.c_str(), 0777);
+      next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    CloseFd(fd);
+    if (next < 0) return -1;
+    fd = next;
+  }
+  CloseFd(FCachedFd);
+  FCachedFd = fd;
+  FCachedDir.assign(relDir);
+  return fd;
+}
+
+bool TDestTree::IsDirectory(std::string_view relDir) { return OpenDir(relDir, false) >= 0; }
+
+bool TDestTree::MakeDirectory(std::string_view relDir) { return OpenDir(relDir, true) >= 0; }
+
+void SplitHostName(std::string_view relFile, std::string_view& dir, std::string_view& leaf) {
+  const size_t slash = relFile.rfind('/');
+  if (slash == std::string_view::npos) {
+    dir = {};
+    leaf = relFile;
+  } else {
+    dir = relFile.substr(0, slash);
+    leaf = relFile.substr(slash + 1);
+  }
+}
+
+int TDestTree::CreateFile(std::string_view relFile, bool overwrite) {
+  std::string_view dir;
+  std::string_view leaf;
+  SplitHostName(relFile, dir, leaf);
+  const int dirFd = OpenDir(dir, false);
+  if (dirFd < 0 || leaf.empty()) return -1;
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
+  return ::openat(dirFd, std::string(leaf).c_str(), flags, 0666);
+}
+
+bool TDestTree::ExistsAsNonDirectory(std::string_view relFile) {
+  std::string_view dir;
+  std::string_view leaf;
+  SplitHostName(relFile, dir, leaf);
+  const int dirFd = OpenDir(dir, false);
+  if (dirFd < 0 || leaf.empty()) return false;
+  struct stat st;
+  return ::fstatat(dirFd, std::string(leaf).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         !S_ISDIR(st.st_mode);
+}
+
+void TDestTree::Remove(std::string_view relFile) {
+  std::string_view dir;
+  std::string_view leaf;
+  SplitHostName(relFile, dir, leaf);
+  const int dirFd = OpenDir(dir, false);
+  if (dirFd >= 0 && !leaf.empty()) ::unlinkat(dirFd, std::string(leaf).c_str(), 0);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+void SetDosFileTime(int fd, uint16_t dosDate, uint16_t dosTime) {
+  std::tm tm{};
+  tm.tm_year = 80 + (dosDate >> 9);
+  tm.tm_mon = ((dosDate >> 5) & 15) - 1;
+  tm.tm_mday = dosDate & 31;
+  tm.tm_hour = dosTime >> 11;
+  tm.tm_min = (dosTime >> 5) & 63;
+  tm.tm_sec = (dosTime & 31) * 2;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);  // normalises out-of-range fields, as the host would
+  if (t == std::time_t(-1)) return;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = t;
+  times[1].tv_nsec = 0;
+  ::futimens(fd, times);
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
