@@ -54,6 +54,10 @@ class TDirectoryReader {
 
 TZipUnit::TZipUnit() : FTickSource(SteadyTickCount) { BuildFixedTables(FTables); }
 
+void TZipUnit::SetTickSource(TTickSource source) {
+  FTickSource = source != nullptr ? source : SteadyTickCount;
+}
+
 void TZipUnit::SetError(int32_t code, std::string message) {
   ZipError = code;
   ZipErrorMsg = std::move(message);

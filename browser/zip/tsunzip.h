@@ -81,7 +81,8 @@ class TZipUnit {
   bool BreakUnzip();
   int32_t CloseZip();
 
-  void SetTickSource(TTickSource source) { FTickSource = source; }
+  // Nothing restores the steady clock.
+  void SetTickSource(TTickSource source);
 
   std::vector<TZFItem> ZipItems;
   int32_t ZipError = 0;

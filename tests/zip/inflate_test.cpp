@@ -1,0 +1,357 @@
+// The Deflate decoder on hand-built streams (TBitWriter, THuffmanBlock), each wrapped in a ZIP
+// entry and extracted; valid streams are cross-checked against zlib, damaged ones must be
+// refused by zlib too.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "browser/zip/tsunzip.h"
+#include "tests/zip/zip_test_support.h"
+
+namespace {
+
+// Builds a stream and its expected output side by side from literals and matches.
+class TStreamBuilder {
+ public:
+  explicit TStreamBuilder(TBitWriter& out) : FOut(out) {}
+  void FixedBlock(bool final) {
+    FOut.PutBits(final ? 1 : 0, 1);
+    FOut.PutBits(1, 2);
+    FBlock = std::make_unique<THuffmanBlock>(FOut, THuffmanBlock::FixedLitLengths(),
+                                             THuffmanBlock::FixedDistLengths());
+  }
+  void DynamicBlock(bool final, std::vector<int> lit, std::vector<int> dist) {
+    FBlock = std::make_unique<THuffmanBlock>(FOut, std::move(lit), std::move(dist));
+    FBlock->PutDynamicHeader(final);
+  }
+  void StoredBlock(bool final, const TBytes& data) {
+    FOut.PutBits(final ? 1 : 0, 1);
+    FOut.PutBits(0, 2);
+    FOut.AlignToByte();
+    FOut.PutBits(uint32_t(data.size()), 16);
+    FOut.PutBits(uint32_t(~data.size()) & 0xFFFF, 16);
+    for (uint8_t b : data) FOut.PutByte(b);
+    Plain.insert(Plain.end(), data.begin(), data.end());
+  }
+  void Literal(uint8_t b) {
+    FBlock->Literal(b);
+    Plain.push_back(b);
+  }
+  void Literals(const TBytes& bytes) {
+    for (uint8_t b : bytes) Literal(b);
+  }
+  void Match(int length, int distance) {
+    FBlock->Match(length, distance);
+    for (int i = 0; i < length; ++i) {
+      const uint8_t b = Plain[Plain.size() - size_t(distance)];
+      Plain.push_back(b);
+    }
+  }
+  void End() { FBlock->EndOfBlock(); }
+  THuffmanBlock& Block() { return *FBlock; }
+
+  TBytes Plain;
+
+ private:
+  TBitWriter& FOut;
+  std::unique_ptr<THuffmanBlock> FBlock;
+};
+
+TBytes RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  TBytes b(n);
+  for (auto& x : b) x = uint8_t(rng());
+  return b;
+}
+
+class InflateTest : public ::testing::Test {
+ protected:
+  // Extracts the entries; returns the run's error.
+  int Extract(const std::vector<TTestEntry>& entries) {
+    WriteFile(Archive, BuildZip(entries));
+    EXPECT_EQ(Zip->OpenZip(Archive), 0);
+    return Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr);
+  }
+  // A valid stream: zlib agrees with the expected output, and so do we.
+  void ExpectDecodes(const TBytes& stream, const TBytes& plain) {
+    auto z = ZlibInflate(stream, plain.size());
+    ASSERT_TRUE(z) << "zlib refuses the stream";
+    ASSERT_TRUE(*z == plain) << "zlib decodes something else";
+    ASSERT_EQ(Extract({DeflateEntry("out.bin", stream, plain)}), 0) << Zip->ZipErrorMsg;
+    EXPECT_EQ(Zip->ZipItems[0].Status, "Ok.");
+    auto got = ReadFile(Dest + "/out.bin");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == plain);
+  }
+  int64_t BytesDone() const {
+    int32_t files = 0;
+    int64_t bytes = 0;
+    Zip->GetUnzipProgress(files, bytes);
+    return bytes;
+  }
+
+  TTempDir Dir;
+  std::string Archive = Dir / "a.zip";
+  std::string Dest = Dir / "dest";
+  std::unique_ptr<TZipUnit> Zip = std::make_unique<TZipUnit>();
+};
+
+TEST_F(InflateTest, ShortTextInOneFixedBlock) {
+  TBitWriter w;
+  TStreamBuilder s(w);
+  s.FixedBlock(true);
+  s.Literals(ToBytes("Hello, "));
+  s.Match(12, 7);  // overlapping copy repeats what it has just written
+  s.Literal('!');
+  s.End();
+  ExpectDecodes(w.Bytes(), s.Plain);
+}
+
+TEST_F(InflateTest, StoredBlocksEmptyAndAcrossRefillsAndFlushes) {
+  TBitWriter w;
+  TStreamBuilder s(w);
+  s.StoredBlock(false, {});  // LEN 0: as if absent
+  s.FixedBlock(false);
+  s.Literals(ToBytes("odd bit position"));
+  s.End();
+  // Three blocks of 60000 bytes cross several 32 KiB refills and 64 KiB window flushes.
+  s.StoredBlock(false, RandomBytes(60000, 1));
+  s.StoredBlock(false, RandomBytes(60000, 2));
+  s.StoredBlock(true, RandomBytes(60000, 3));
+  ExpectDecodes(w.Bytes(), s.Plain);
+}
+
+TEST_F(InflateTest, LongestMatchAtTheWindowEndAndFarthestDistanceAcrossTheSlide) {
+  TBitWriter w;
+  TStreamBuilder s(w);
+  s.FixedBlock(true);
+  s.Literals(RandomBytes(65536 - 100, 4));
+  s.Match(258, 1000);  // starts below 65536, ends past it: completed before the flush
+  s.Match(258, 32768);  // right after the slide, reaching the full history back
+  s.Literals(RandomBytes(40000, 5));
+  s.Match(258, 32768);
+  s.Match(3, 1);
+  s.End();
+  ExpectDecodes(w.Bytes(), s.Plain);
+}
+
+TEST_F(InflateTest, SingleDistanceCodeAndNoDistanceCodes) {
+  std::vector<int> lit(286, 0);
+  for (int sym : {int('a'), int('b'), int('c'), 256, 257, 258, 259, 260}) lit[size_t(sym)] = 3;
+  {
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.DynamicBlock(true, lit, {1});  // HDIST 1: one code of one bit
+    s.Literals(ToBytes("abc"));
+    s.Match(3, 1);
+    s.Match(6, 1);
+    s.End();
+    ExpectDecodes(w.Bytes(), s.Plain);
+  }
+  {
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.DynamicBlock(true, lit, {0, 1});  // one used code among two: distance 2
+    s.Literals(ToBytes("ab"));
+    s.Match(5, 2);
+    s.End();
+    ExpectDecodes(w.Bytes(), s.Plain);
+  }
+  {
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.DynamicBlock(true, lit, {0});  // no distance codes: literals only
+    s.Literals(ToBytes("cabbabc"));
+    s.End();
+    ExpectDecodes(w.Bytes(), s.Plain);
+  }
+}
+
+TEST_F(InflateTest, CodesOfTenToFifteenBits) {
+  // Lengths 1, 2, ..., 14, 15, 15: a complete code reaching into the secondary tables.
+  std::vector<int> lit(257, 0);
+  const int symbols[16] = {'e', 't', 'a', 'o', 'i', 'n', 's', 'h', 'r', 'd', 'l', 'u', 'c', 'm',
+                           256, 'z'};
+  for (int i = 0; i < 16; ++i) lit[size_t(symbols[i])] = i < 15 ? i + 1 : 15;
+  TBitWriter w;
+  TStreamBuilder s(w);
+  s.DynamicBlock(false, lit, {0});
+  for (int round = 0; round < 50; ++round) {
+    for (int i = 0; i < 16; ++i) {
+      if (symbols[i] != 256) s.Literal(uint8_t(symbols[i]));
+    }
+  }
+  s.End();
+  s.FixedBlock(true);
+  s.Literals(ToBytes("tail"));
+  s.End();
+  ExpectDecodes(w.Bytes(), s.Plain);
+}
+
+TEST_F(InflateTest, DeclaredSizeEndsTheStream) {
+  // Reached by a non-final block: what follows (a block of type 3) is never read.
+  {
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.FixedBlock(false);
+    s.Literals(ToBytes("complete"));
+    s.End();
+    w.PutBits(1 | (3 << 1), 3);
+    w.PutBits(0xFFFF, 16);
+    EXPECT_EQ(Extract({DeflateEntry("a", w.Bytes(), s.Plain)}), 0);
+    EXPECT_EQ(Zip->ZipItems[0].Status, "Ok.");
+  }
+  // Never reached: the final block's tail is not written and the CRC fails.
+  {
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.FixedBlock(true);
+    s.Literals(ToBytes("short"));
+    s.End();
+    TTestEntry e = DeflateEntry("a", w.Bytes(), s.Plain);
+    e.UncompressedSize = 100;
+    EXPECT_EQ(Extract({e, StoredEntry("next", "n")}), 0);
+    EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
+    EXPECT_FALSE(Exists(Dest + "/a"));
+    EXPECT_EQ(BytesDone(), 1);  // only the next entry's byte was written
+    EXPECT_EQ(Zip->ZipItems[1].Status, "Ok.");
+  }
+  // Smaller than the stream: the block that crosses the size is written whole.
+  {
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.FixedBlock(false);
+    s.Literals(ToBytes("0123456789"));
+    s.End();
+    s.FixedBlock(true);
+    s.Literals(ToBytes("never"));
+    s.End();
+    const TBytes first(s.Plain.begin(), s.Plain.begin() + 4);
+    TTestEntry e = DeflateEntry("a", w.Bytes(), first);
+    EXPECT_EQ(Extract({e}), 0);
+    EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
+    EXPECT_EQ(BytesDone(), 10);
+  }
+}
+
+TEST_F(InflateTest, BlockTypeThreeStopsTheRun) {
+  TBitWriter w;
+  w.PutBits(1 | (3 << 1), 3);
+  w.PutBits(0, 16);
+  const TBytes plain = ToBytes("x");
+  EXPECT_EQ(Extract({DeflateEntry("a", w.Bytes(), plain), StoredEntry("b", "b")}), 1);
+  EXPECT_EQ(Zip->ZipErrorMsg, "The structure of ZIP file is damaged!");
+  EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
+  EXPECT_EQ(Zip->ZipItems[1].Status, "");
+  EXPECT_FALSE(ZlibInflate(w.Bytes(), 1));
+}
+
+// A final dynamic block header with the given code-length-code lengths; the code lengths that
+// follow are written by the caller.
+void PutRawDynamicHeader(TBitWriter& w, int hlit, int hdist, const std::vector<int>& clLengths) {
+  static const int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  w.PutBits(1, 1);
+  w.PutBits(2, 2);
+  w.PutBits(uint32_t(hlit - 257), 5);
+  w.PutBits(uint32_t(hdist - 1), 5);
+  w.PutBits(19 - 4, 4);
+  for (int i = 0; i < 19; ++i) w.PutBits(uint32_t(clLengths[size_t(kOrder[i])]), 3);
+}
+
+TEST_F(InflateTest, DamagedStreamsFailTheEntryOnly) {
+  std::vector<TBytes> streams;
+  {  // literal/length symbol 286 in a fixed block (code 11000110)
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.FixedBlock(true);
+    s.Literals(ToBytes("ab"));
+    w.PutCode(0xC6, 8);
+    streams.push_back(w.Bytes());
+  }
+  {  // a distance reaching before the entry's first byte
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.FixedBlock(true);
+    s.Literals(ToBytes("ab"));
+    s.Block().Match(3, 5);
+    s.End();
+    streams.push_back(w.Bytes());
+  }
+  // Code-length code: 16 symbols of 4 bits each (0..12 and 16, 17, 18).
+  std::vector<int> cl(19, 4);
+  cl[14] = 0;
+  cl[15] = 0;
+  cl[13] = 0;
+  const std::vector<uint32_t> clCodes = CanonicalCodes(cl);
+  {  // a repeat (16) with no previous length
+    TBitWriter w;
+    PutRawDynamicHeader(w, 257, 1, cl);
+    w.PutCode(clCodes[16], 4);
+    w.PutBits(0, 2);
+    streams.push_back(w.Bytes());
+  }
+  {  // a run of zeros (18, 138 times) past HLIT + HDIST
+    TBitWriter w;
+    PutRawDynamicHeader(w, 257, 1, cl);
+    for (int i = 0; i < 2; ++i) {
+      w.PutCode(clCodes[18], 4);
+      w.PutBits(127, 7);
+    }
+    streams.push_back(w.Bytes());
+  }
+  {  // over-subscribed literal/length lengths: 3 codes of one bit
+    TBitWriter w;
+    PutRawDynamicHeader(w, 257, 1, cl);
+    for (int i = 0; i < 3; ++i) w.PutCode(clCodes[1], 4);
+    w.PutCode(clCodes[18], 4);
+    w.PutBits(138 - 11, 7);
+    w.PutCode(clCodes[18], 4);
+    w.PutBits(116 - 11, 7);
+    w.PutCode(clCodes[1], 4);  // the distance code
+    streams.push_back(w.Bytes());
+  }
+  {  // distance symbol 30 (given a code in a dynamic block)
+    std::vector<int> fullLit(286, 0);
+    fullLit['a'] = 2;
+    fullLit[256] = 2;
+    fullLit[257] = 1;
+    std::vector<int> dist(31, 0);
+    dist[0] = 1;
+    dist[30] = 1;
+    TBitWriter w;
+    THuffmanBlock b(w, fullLit, dist);
+    b.PutDynamicHeader(true);
+    b.Literal('a');
+    b.Symbol(257);
+    const std::vector<uint32_t> d = CanonicalCodes(dist);
+    w.PutCode(d[30], 1);
+    b.EndOfBlock();
+    streams.push_back(w.Bytes());
+  }
+  for (size_t i = 0; i < streams.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TBytes plain = ToBytes("abcdef");
+    EXPECT_FALSE(ZlibInflate(streams[i], 100));
+    EXPECT_EQ(Extract({DeflateEntry("bad", streams[i], plain), StoredEntry("next", "n")}), 0);
+    EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
+    EXPECT_FALSE(Exists(Dest + "/bad"));
+    EXPECT_EQ(Zip->ZipItems[1].Status, "Ok.");
+  }
+}
+
+TEST_F(InflateTest, ZlibStreamsOfEveryLevel) {
+  TBytes data;
+  std::mt19937 rng(7);
+  while (data.size() < 300000) {
+    const size_t run = 1 + rng() % 400;
+    const bool random = rng() % 3 == 0;
+    for (size_t i = 0; i < run; ++i) data.push_back(random ? uint8_t(rng()) : uint8_t("vexa"[i % 4]));
+  }
+  for (int level : {0, 1, 6, 9}) {
+    SCOPED_TRACE(level);
+    ExpectDecodes(ZlibDeflate(data, level), data);
+  }
+}
+
+}  // namespace
