@@ -4,9 +4,11 @@
 #include "browser/shell/image_control.h"
 #include "slajdy/main.h"
 #include "slajdy/show_list.h"
+#include "slajdy/windows_color.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -299,6 +301,15 @@ TEST_F(Slajdy, ProgramWithNothingToShowEndsAtOnceWithExitCode0) {
     EXPECT_EQ(slajdy.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(slajdy.exitCode(), 0);
   }
+}
+
+TEST(WindowsColor, OwnColoursAreBgrAndSystemColoursComeFromThePalette) {
+  EXPECT_EQ(ColorFromWindows(0x00336699), QColor(0x99, 0x66, 0x33));
+  EXPECT_EQ(ColorFromWindows(0x7F0000FF), QColor(0xFF, 0, 0));  // the high byte is no colour
+  EXPECT_EQ(ColorFromWindows(static_cast<int32_t>(0x8000000Fu)),
+            QGuiApplication::palette().color(QPalette::Button));  // the button face
+  EXPECT_EQ(ColorFromWindows(static_cast<int32_t>(0x80000005u)),
+            QGuiApplication::palette().color(QPalette::Base));    // the window background
 }
 
 TEST(SlajdyIniName, IsTheProgramNameWithIni) {
