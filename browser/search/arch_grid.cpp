@@ -7,7 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
-#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <numeric>
@@ -179,7 +179,10 @@ void TArchGrid::AutoSizeColumn(int column) {
     const QModelIndex index = FModel.index(row, column);
     width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
   }
-  horizontalHeader()->resizeSection(column, width);
+  // The item size hint counts the text margin once on each side, but the styles draw the text
+  // inside a second such margin; without it the widest text would be cut short.
+  const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  horizontalHeader()->resizeSection(column, width + 2 * textMargin);
 }
 
 void TArchGrid::StretchLastVisibleColumn() {

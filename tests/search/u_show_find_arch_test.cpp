@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -148,10 +149,13 @@ TEST_F(ArchZnalezTest, SearchFillsSortsAndSizesTheGridKeepingHiddenColumnsWithTh
   EXPECT_EQ(Grid().CurrentRow(), 0);
   EXPECT_TRUE(Grid().selectionModel()->isRowSelected(0, {}));
 
-  // Columns 0 and 1 are at least as wide as their widest text.
+  // Columns 0 and 1 hold their widest text whole: the text and the style's margins, which it
+  // applies twice on each side of a cell's text.
   const QFontMetrics metrics(Grid().font());
-  EXPECT_GE(Grid().columnWidth(0), metrics.horizontalAdvance(QStringLiteral("Łódź podwodna")));
-  EXPECT_GE(Grid().columnWidth(1), metrics.horizontalAdvance(QStringLiteral("Nazwa płyty")));
+  const int margins = 4 * (Grid().style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  EXPECT_GE(Grid().columnWidth(0),
+            metrics.horizontalAdvance(QStringLiteral("Łódź podwodna")) + margins);
+  EXPECT_GE(Grid().columnWidth(1), metrics.horizontalAdvance(QStringLiteral("CD 1/99")) + margins);
   // The last visible column reaches the grid's right edge.
   EXPECT_GE(Grid().columnWidth(0) + Grid().columnWidth(1), Grid().viewport()->width());
 
