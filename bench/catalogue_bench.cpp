@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/catalogue/str_base.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -37,18 +38,6 @@ void BM_LoadCatalogue(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's real time per iteration, for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      if (!r.error_occurred) FMilliseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> FMilliseconds;
-};
 
 }  // namespace
 

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "browser/search/arch_grid.h"
 #include "browser/search/arch_search.h"
 #include "browser/search/u_show_find_arch.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -52,18 +52,6 @@ void BM_ArchiveFlow(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_ArchiveFlow)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's real time per iteration, for the ratio.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      if (!r.error_occurred) FMilliseconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> FMilliseconds;
-};
 
 }  // namespace
 

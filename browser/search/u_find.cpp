@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The designed client area; the dialog only grows when the fonts need more room.
@@ -47,18 +49,12 @@ TfrmFind::TfrmFind(const QString& helpFile, QWidget* parent)
   curr = new QRadioButton(QStringLiteral("bieżąca"), GroupBox1);
   arch = new QRadioButton(QStringLiteral("archiwalne"), GroupBox1);
 
-  lblSzukany->setObjectName(QStringLiteral("lblSzukany"));
-  txtSzukany->setObjectName(QStringLiteral("txtSzukany"));
-  btnZnajdz->setObjectName(QStringLiteral("btnZnajdz"));
-  btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-  btnPomoc->setObjectName(QStringLiteral("btnPomoc"));
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  chkOpcja3->setObjectName(QStringLiteral("chkOpcja3"));
-  grbSzukaj->setObjectName(QStringLiteral("grbSzukaj"));
-  chkOpcja1->setObjectName(QStringLiteral("chkOpcja1"));
-  chkOpcja2->setObjectName(QStringLiteral("chkOpcja2"));
-  curr->setObjectName(QStringLiteral("curr"));
-  arch->setObjectName(QStringLiteral("arch"));
+  const std::pair<QWidget*, const char*> names[] = {
+      {lblSzukany, "lblSzukany"}, {txtSzukany, "txtSzukany"}, {btnZnajdz, "btnZnajdz"},
+      {btnAnuluj, "btnAnuluj"},   {btnPomoc, "btnPomoc"},     {GroupBox1, "GroupBox1"},
+      {chkOpcja3, "chkOpcja3"},   {grbSzukaj, "grbSzukaj"},   {chkOpcja1, "chkOpcja1"},
+      {chkOpcja2, "chkOpcja2"},   {curr, "curr"},             {arch, "arch"}};
+  for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
   lblSzukany->setBuddy(txtSzukany);
   chkOpcja3->setChecked(false);
