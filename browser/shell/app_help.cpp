@@ -2,9 +2,7 @@
 
 #include "browser/shell/ext_dial.h"
 #include "browser/shell/help_window.h"
-#include "browser/shell/help_topics_source.h"
-
-#include <QFileInfo>
+#include "platform/help.h"
 
 namespace {
 QString gHelpFile;
@@ -15,16 +13,16 @@ void SetApplicationHelpFile(const QString& path) { gHelpFile = path; }
 QString ApplicationHelpFile() { return gHelpFile; }
 
 bool ApplicationHelpContext(int context) {
-  if (gHelpFile.isEmpty() || !HelpFileExists(gHelpFile)) {
-    ShowErrorReport(QStringLiteral("Nie można otworzyć pliku pomocy ") + gHelpFile);
-    return false;
-  }
-  const std::optional<THelpTopicText> topic = HelpTopicFor(context);
+  // The help file's directory (with its '/') and name, as the host layer looks them up.
+  const qsizetype slash = gHelpFile.lastIndexOf(QLatin1Char('/'));
+  const std::string dir = gHelpFile.left(slash + 1).toStdString();
+  const std::string name = gHelpFile.mid(slash + 1).toStdString();
+  const TResult<THelpTopic> topic = OpenHelp(dir, name, context);
   if (!topic) {
-    ShowErrorReport(QStringLiteral("Brak tematu pomocy o numerze %1 w pliku ").arg(context) +
-                    gHelpFile);
+    ShowErrorReport(QString::fromStdString(topic.Error().Message));
     return false;
   }
-  HelpWindowInstance(true)->ShowTopic(context, topic->Title, topic->Html);
+  HelpWindowInstance(true)->ShowTopic(context, QString::fromStdString(topic.Value().Title),
+                                      QString::fromStdString(topic.Value().Html));
   return true;
 }

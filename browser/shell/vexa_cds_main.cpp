@@ -1,9 +1,9 @@
-// Placeholder entry of the browser until its main window lands.
+// vexa_cds [DISC]: the disc browser.
+#include "browser/shell/browser_start.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMessageBox::information(nullptr, "VEXA-CD", "Przeglądarka płyty jest w budowie.");
-  return 0;
+  return RunBrowser(app, QApplication::arguments());
 }

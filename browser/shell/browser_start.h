@@ -1,0 +1,12 @@
+// The program entry of the browser, `vexa_cds [DISC]`: one running copy at a time, the
+// application title, the main window with its start-up, the event loop, the tear-down. Returns
+// the process's exit code: 0 after a normal run, for a second copy and when the archive index is
+// missing; 1 when no disc or no readable catalogue is found.
+#pragma once
+
+#include <QStringList>
+
+class QApplication;
+
+// Arguments are the program's own (Qt's options already taken out by QApplication).
+int RunBrowser(QApplication& app, const QStringList& arguments);

@@ -1,0 +1,61 @@
+// The top-row commands of the main window that belong to the window itself: Drzewo (the layout
+// switch), Wyjście, Pomoc and O programie, and the closing rule.
+#include "browser/shell/about_box.h"
+#include "browser/shell/app_help.h"
+#include "browser/shell/browser_state.h"
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/ext_dial.h"
+#include "browser/shell/main_form.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kMainHelpContext = 100;
+constexpr const char* kBrowserHelpFileName = "VEXAS.HLP";
+
+}  // namespace
+
+void TfrmMain::ChangeTreeClick() {
+  // The current-disc results point at nodes of the old tree.
+  delete frmZnalezione.data();
+  frmZnalezione = nullptr;
+  TreeKategorie->clear();
+  TBrowserState& state = Browser();
+  if (state.Options.Drzewo == 1) {
+    state.Catalogue.UseLayout(2);
+    state.Options.Drzewo = 2;
+  } else if (state.Options.Drzewo == 2) {
+    state.Catalogue.UseLayout(1);
+    state.Options.Drzewo = 1;
+  }
+  AddCategoryNodes(nullptr, "root");
+}
+
+void TfrmMain::btnExitClick() {
+  HideHintWindow();
+  SaveBrowserOptions();
+  close();
+}
+
+void TfrmMain::FormCloseQuery(bool& canClose) {
+  canClose = true;
+  if (FSwitchingInterface) return;
+  HideHintWindow();
+  SaveBrowserOptions();
+  if (!Browser().Options.Koniec) return;
+  canClose = AskYesNo(QStringLiteral("Czy na pewno chcesz zakończyć aplikacje ?"));
+}
+
+void TfrmMain::btnHelpClick() {
+  HideHintWindow();
+  SetApplicationHelpFile(QString::fromStdString(Browser().AppDir) +
+                         QString::fromLatin1(kBrowserHelpFileName));
+  ApplicationHelpContext(kMainHelpContext);
+}
+
+void TfrmMain::btnAboutClick() {
+  HideHintWindow();
+  TAboutBox aboutBox;
+  RunModal(aboutBox);
+}
