@@ -1,5 +1,7 @@
 #include "platform/disc_location.h"
 
+#include "browser/catalogue/str_base.h"
+
 #include "platform/disc_path.h"
 
 #include <sys/stat.h>

@@ -23,8 +23,8 @@ struct TDiscLocation {
 // The text shown (and the error's Message) when no disc is found.
 extern const char* const kNoDiscMessage;
 
-// The catalogue's file name as the program looks for it (any letter case).
-inline constexpr const char* kCatalogueFileName = "vexa.dat";
+// The catalogue's file name (kCatalogueFileName) comes from the catalogue unit; looked for in any
+// letter case.
 
 // The rules above over a given mount table and program directory (what tests drive).
 TResult<TDiscLocation> FindDiscLocation(const std::optional<std::string>& argument,
