@@ -33,6 +33,70 @@ shot_slajdy() {
   snap "$shots/slajdy.png" 2 "$build/demo-disc/slajdy"
 }
 
+# browser_shot NAME SETTINGS STEPS: the browser on the demo disc on a fresh 1280x1024 Xvfb display,
+# with SETTINGS as its PELTA.INI; STEPS (xdotool commands, with $X $Y the window's top-left
+# corner) bring it into the state to show, then the whole screen is taken.
+browser_shot() {
+  local name=$1 settings=$2 steps=$3
+  cmake --build "$build" --target vexa_cds demo_disc >/dev/null
+  local home
+  home=$(mktemp -d)
+  mkdir -p "$home/vexa"
+  printf '%s\n' "$settings" >"$home/vexa/PELTA.INI"
+  XDG_CONFIG_HOME=$home XDG_RUNTIME_DIR=$home xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    out=$1 steps=$2 browser=$3 disc=$4
+    "$browser" "$disc" &
+    pid=$!
+    wid=$(xdotool search --sync --onlyvisible --name "VEXA" | head -1)
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    X=$X Y=$Y
+    eval "$steps"
+    sleep 1.5
+    import -window root "$out"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true' browser_shot "$shots/$name.png" "$steps" \
+    "$(realpath "$build/browser/shell/vexa_cds")" "$(realpath "$build/demo-disc")"
+  rm -rf "$home"
+  echo "$shots/$name.png"
+}
+
+# Opens "Gry", selects its first sub-category and in it the first program (by keyboard, as a user
+# could), for the shots that need a program selected.
+select_first_program='
+    xdotool mousemove $((X + 40)) $((Y + 80)) click 1; sleep 0.3
+    xdotool key Right; sleep 0.3; xdotool key Down; sleep 0.3
+    xdotool key Tab; sleep 0.2; xdotool key Down; sleep 0.3'
+
+# The main window: a category and a program selected, the program's hint under the mouse.
+shot_browser_main() {
+  browser_shot browser_main "[Glowne]" "$select_first_program
+    xdotool mousemove \$((X + 330)) \$((Y + 78)); sleep 0.2
+    xdotool mousemove \$((X + 334)) \$((Y + 80))"
+}
+
+# A message dialog: the exit question (Koniec set in the settings).
+shot_browser_message() {
+  browser_shot browser_message "[Glowne]
+Koniec=1" 'xdotool key alt+w'
+}
+
+# The about box.
+shot_browser_about() {
+  browser_shot browser_about "[Glowne]" 'xdotool key alt+o'
+}
+
+# The screenshot viewer showing the first program's screenshot.
+shot_browser_viewer() {
+  browser_shot browser_viewer "[Glowne]" "$select_first_program
+    xdotool key alt+r"
+}
+
+# The help window at the main window's topic.
+shot_browser_help() {
+  browser_shot browser_help "[Glowne]" 'xdotool key alt+p'
+}
+
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   mapfile -t names < <(declare -F | awk '{print $3}' | sed -n 's/^shot_//p')

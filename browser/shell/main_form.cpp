@@ -105,7 +105,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
 
 TfrmMain::~TfrmMain() {
   qApp->removeEventFilter(this);
-  if (Browser().frmMain == this) Browser().frmMain = nullptr;
+  TBrowserState& state = Browser();
+  if (state.frmMain == this) state.frmMain = nullptr;
+  // The hint window is this window's child and goes with it.
+  if (state.HintWindow && state.HintWindow->parent() == this) state.HintWindow = nullptr;
 }
 
 void TfrmMain::CreateControls() {
