@@ -1,0 +1,21 @@
+#include "browser/copy/host_copy.h"
+
+#include "platform/host_files.h"
+
+TResult<TCopyListing> THostCopy::ListDirectory(const std::string& dir) {
+  auto listing = ::ListDirectory(dir);
+  if (!listing) return listing.Error();
+  TCopyListing result;
+  result.Files.reserve(listing.Value().Files.size());
+  for (auto& file : listing.Value().Files) result.Files.push_back({std::move(file.Name), file.Size});
+  result.Directories = std::move(listing.Value().Directories);
+  return result;
+}
+
+void THostCopy::CreateDirectoryWithParents(const std::string& dir) {
+  ::CreateDirectoryWithParents(dir);  // a failure shows as the next file copy's error
+}
+
+TStatus THostCopy::CopyFile(const std::string& source, const std::string& target) {
+  return CopyHostFile(source, target);
+}

@@ -1,0 +1,259 @@
+#include "browser/copy/u_kopiuj.h"
+
+#include "browser/copy/copy_animation.h"
+#include "browser/copy/copy_paths.h"
+#include "browser/copy/host_copy.h"
+#include "browser/shell/ext_dial.h"
+#include "browser/zip/zip_names.h"
+#include "platform/host_files.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int kClientWidth = 376;
+constexpr int kClientHeight = 153;
+constexpr int kStartInterval = 100;
+constexpr int kShownPathLength = 30;
+constexpr int kListedEntriesMax = 20;
+
+const QString kCr = QStringLiteral("\r");
+
+QString HostText(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+bool IsExistingFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FCopy(copy) {
+  setObjectName(QStringLiteral("frmKopiuj"));
+  setWindowTitle(QStringLiteral("Kopiowanie..."));
+
+  AnimateDysk = new TCopyAnimation(this);
+  lblNazwa = new QLabel(this);
+  lblNazwa->setObjectName(QStringLiteral("lblNazwa"));
+  lblLokalV = new QLabel(this);
+  lblLokalV->setObjectName(QStringLiteral("lblLokalV"));
+  ProgressFile = new QProgressBar(this);
+  ProgressFile->setObjectName(QStringLiteral("ProgressFile"));
+  ProgressFile->setRange(0, 100);
+  ProgressFile->setValue(0);
+  ProgressFile->setTextVisible(false);
+  btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
+  btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
+  TimerCopy = new QTimer(this);
+  TimerCopy->setObjectName(QStringLiteral("TimerCopy"));
+  TimerCopy->setInterval(kStartInterval);
+
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(lblNazwa);
+  texts->addWidget(lblLokalV);
+  texts->addStretch(1);
+  auto* top = new QHBoxLayout;
+  top->addWidget(AnimateDysk);
+  top->addLayout(texts, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  bottom->addWidget(btnAnuluj);
+  bottom->addStretch(1);
+  auto* client = new QVBoxLayout(this);
+  client->addLayout(top);
+  client->addWidget(ProgressFile);
+  client->addLayout(bottom);
+  // The texts hold a file name and a from-and-to line of at most 32 characters.
+  lblNazwa->setMinimumWidth(lblNazwa->fontMetrics().horizontalAdvance(QString(32, QLatin1Char('W'))) / 2);
+  setFixedSize(sizeHint().expandedTo(QSize(kClientWidth, kClientHeight)));
+
+  connect(TimerCopy, &QTimer::timeout, this, &TfrmKopiuj::TimerCopyTimer);
+  connect(btnAnuluj, &QPushButton::clicked, this, &TfrmKopiuj::btnAnulujClick);
+  TimerCopy->start();
+}
+
+TfrmKopiuj::~TfrmKopiuj() = default;
+
+QString TfrmKopiuj::ShortenText(const QString& text, const QString& suffix, int maxLength) {
+  if (text.size() <= maxLength) return text;
+  return text.left(maxLength - 1) + suffix;
+}
+
+bool TfrmKopiuj::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) FormActivate();
+  return QDialog::event(event);
+}
+
+void TfrmKopiuj::FormActivate() {
+  if (!FFirstActivate) return;
+  FFirstActivate = false;
+  FStartPending = true;
+}
+
+void TfrmKopiuj::TimerCopyTimer() {
+  if (!FStartPending || FCancelled) return;
+  QCoreApplication::processEvents();
+  if (FCancelled) return;  // cancelled while the window was settling
+  FStartPending = false;
+  TimerCopy->stop();
+  const bool copied = DoCopy();
+  if (FCancelled) return;  // the cancel closed the window already
+  done(copied ? kMrOk : kMrCancel);
+}
+
+bool TfrmKopiuj::DoCopy() { return IsArchivePath(FCopy.CopySource) ? Unpack() : CopyTree(); }
+
+bool TfrmKopiuj::Unpack() {
+  const QString source = HostText(FCopy.CopySource);
+  if (!IsExistingFile(FCopy.CopySource)) {
+    ShowErrorReport(QStringLiteral("Błąd: Nie mogę znaleźć archiwa. ") + source);
+    return false;
+  }
+  FZip = std::make_unique<TZipUnit>();
+  if (FTickSource) FZip->SetTickSource(FTickSource);
+  if (FZip->OpenZip(FCopy.CopySource) != 0) {
+    ShowErrorReport(QStringLiteral("Błąd: Nie mogę otworzyć archiwa ") + source);
+    FZip.reset();
+    return false;
+  }
+  ProgressFile->setRange(0, 100);
+  ProgressFile->setValue(0);
+  lblNazwa->setText(QStringLiteral("Trwa rozpakowywanie archiwum ZIP "));
+  lblLokalV->setText(ShortenText(QStringLiteral("Do ") + HostText(FCopy.CopyTarget),
+                                 QStringLiteral("..."), kShownPathLength));
+  FUnzipMode = true;
+  FUnzipTotal = FZip->GetZipSize();
+  CreateDirectoryWithParents(FCopy.CopyTarget);
+  const int32_t result = FZip->UnzipFiles(FCopy.CopyTarget, std::string(), true, true, false,
+                                          [this] { UnzipProgress(); });
+  bool unpacked = false;
+  if (FCancelled) {
+    // The user's break: the window is closing already, the partial entry was removed.
+  } else if (result != 0) {
+    ShowErrorReport(QStringLiteral("Błąd: Błąd podczas rozpakowywania archiwum.") + kCr + kCr +
+                    HostText(FZip->ZipErrorMsg));
+  } else {
+    WarnAboutSkippedEntries(*FZip);
+    unpacked = true;
+  }
+  FZip->CloseZip();
+  FZip.reset();
+  FUnzipMode = false;
+  return unpacked;
+}
+
+void TfrmKopiuj::WarnAboutSkippedEntries(const TZipUnit& zip) {
+  QStringList names;
+  int skipped = 0;
+  for (const TZFItem& item : zip.ZipItems) {
+    if (item.Status != "BAD CRC!" && item.Status != "Skiped! Bad password.") continue;
+    if (++skipped <= kListedEntriesMax) {
+      names << HostText(EntryNameToUtf8(item.Path + item.FileName, item.UnicodeName));
+    }
+  }
+  if (skipped == 0) return;
+  QString message = QStringLiteral("Uwaga: nie rozpakowano następujących plików:") + kCr +
+                    names.join(kCr);
+  if (skipped > kListedEntriesMax) {
+    message += kCr + QStringLiteral("i %1 innych").arg(skipped - kListedEntriesMax);
+  }
+  ExtMessageDlg(message, QString(), kDlgWarning, MsgButtons({kMbOK}), kMbOK, kMbOK, 0);
+}
+
+void TfrmKopiuj::UnzipProgress() {
+  int32_t filesDone = 0;
+  int64_t bytesDone = 0;
+  FZip->GetUnzipProgress(filesDone, bytesDone);
+  // Rounded half to even, as the percentage always was.
+  const int position =
+      FUnzipTotal <= 0
+          ? 0
+          : static_cast<int>(std::nearbyint(static_cast<double>(bytesDone) / FUnzipTotal * 100));
+  ProgressFile->setValue(std::min(position, 100));
+  repaint();
+  QCoreApplication::processEvents();  // this is where "&Anuluj" reaches the window
+}
+
+bool TfrmKopiuj::CopyTree() {
+  SetProgressRange(FCopy.CopySize);
+  FUnzipMode = false;
+  lblLokalV->setText(ShortenText(QStringLiteral("Z ") + HostText(FCopy.CopySource) +
+                                     QStringLiteral(" Do ") + HostText(FCopy.CopyTarget),
+                                 QStringLiteral("..."), kShownPathLength));
+  THostCopy host;
+  const TCopyWalkResult result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, host, *this);
+  if (result.Outcome == TCopyOutcome::Failed) {
+    ShowErrorReport(QStringLiteral("Błąd: Błąd podczas kopiowania.") + kCr + kCr +
+                    HostText(result.Reason));
+  }
+  return result.Outcome == TCopyOutcome::Done;
+}
+
+void TfrmKopiuj::FileStarted(const std::string& name, const std::string& sourceDir,
+                             const std::string& targetDir) {
+  const QString shownName = HostText(name);
+  lblNazwa->setText(shownName);
+  lblLokalV->setText(ShortenText(QStringLiteral("Z ") + HostText(sourceDir) +
+                                     QStringLiteral(" Do ") + HostText(targetDir),
+                                 QStringLiteral("..."), kShownPathLength));
+  emit CopyingFile(shownName);
+}
+
+void TfrmKopiuj::Advance(std::int64_t bytes) {
+  FProgress += bytes;
+  SetProgressPosition(FProgress);
+}
+
+void TfrmKopiuj::HandlePendingEvents() { QCoreApplication::processEvents(); }
+
+void TfrmKopiuj::SetProgressRange(std::int64_t total) {
+  FProgressScale = total > INT_MAX ? total / INT_MAX + 1 : 1;
+  FProgress = 0;
+  ProgressFile->setRange(0, static_cast<int>(std::max<std::int64_t>(total, 0) / FProgressScale));
+  ProgressFile->setValue(0);
+}
+
+void TfrmKopiuj::SetProgressPosition(std::int64_t position) {
+  ProgressFile->setValue(
+      static_cast<int>(std::min<std::int64_t>(position / FProgressScale, ProgressFile->maximum())));
+}
+
+void TfrmKopiuj::btnAnulujClick() {
+  if (FUnzipMode && FZip) FZip->BreakUnzip();
+  FCancelled = true;
+  QCoreApplication::processEvents();
+  done(kMrCancel);
+}
+
+void TfrmKopiuj::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    btnAnulujClick();
+    return;
+  }
+  QDialog::keyReleaseEvent(event);
+}
+
+void TfrmKopiuj::keyPressEvent(QKeyEvent* event) {
+  // Escape cancels when it is released, not when it is pressed.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmKopiuj::reject() {
+  if (!FCancelled) btnAnulujClick();
+}

@@ -1,0 +1,90 @@
+// The copy window "Kopiowanie...": carries out the copy that the target dialog prepared. Once it
+// is on screen it starts by itself (the first TimerCopy tick after its first activation) and
+// either copies the program's directory tree into CopyTarget, file by file, or unpacks the ZIP
+// archive CopySource into CopyTarget through the ZIP unit. It shows the file being copied, where
+// from and where to, and a progress bar; "&Anuluj" or Escape cancels. It closes by itself: OK (1)
+// when everything was copied, Cancel (2) when the user cancelled or the copy failed, after
+// telling the user what failed. A run of the ZIP unit that ends with an error is such a failure;
+// entries that were not unpacked (a CRC error, a password) are listed in a warning and the copy
+// still counts as done.
+#pragma once
+
+#include "browser/copy/copy_params.h"
+#include "browser/copy/copy_walk.h"
+#include "browser/zip/tsunzip.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TCopyAnimation;
+
+class TfrmKopiuj : public QDialog, private TCopyProgress {
+  Q_OBJECT
+ public:
+  explicit TfrmKopiuj(const TCopyParams& copy, QWidget* parent = nullptr);
+  ~TfrmKopiuj() override;
+
+  TCopyAnimation* AnimateDysk = nullptr;
+  QLabel* lblNazwa = nullptr;
+  QLabel* lblLokalV = nullptr;
+  QProgressBar* ProgressFile = nullptr;
+  QPushButton* btnAnuluj = nullptr;
+  QTimer* TimerCopy = nullptr;
+
+  void TimerCopyTimer();
+  void btnAnulujClick();
+
+  // Text shortened to MaxLength - 1 characters followed by Suffix when it is longer than
+  // MaxLength; otherwise unchanged.
+  static QString ShortenText(const QString& text, const QString& suffix, int maxLength);
+
+  // The millisecond clock the ZIP unit throttles its progress calls with (tests drive it).
+  void SetZipTickSource(TTickSource source) { FTickSource = source; }
+
+ signals:
+  // A file of a directory copy is about to be copied (after the progress advanced by its half).
+  void CopyingFile(const QString& name);
+
+ protected:
+  bool event(QEvent* event) override;  // the first activation or show arms the start
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+
+ private:
+  void FormActivate();
+  // False when the copy was cancelled or failed.
+  bool DoCopy();
+  bool Unpack();
+  bool CopyTree();
+  void UnzipProgress();
+  void WarnAboutSkippedEntries(const TZipUnit& zip);
+
+  // The progress bar holds ints: totals over its range are shown scaled down.
+  void SetProgressRange(std::int64_t total);
+  void SetProgressPosition(std::int64_t position);
+
+  // TCopyProgress: the walk of a directory copy reports here.
+  void FileStarted(const std::string& name, const std::string& sourceDir,
+                   const std::string& targetDir) override;
+  void Advance(std::int64_t bytes) override;
+  void HandlePendingEvents() override;
+  bool Cancelled() const override { return FCancelled; }
+
+  const TCopyParams& FCopy;
+  bool FFirstActivate = true;
+  bool FStartPending = false;
+  bool FCancelled = false;
+  bool FUnzipMode = false;
+  std::int64_t FUnzipTotal = 0;
+  std::unique_ptr<TZipUnit> FZip;
+  TTickSource FTickSource = nullptr;
+  std::int64_t FProgress = 0;
+  std::int64_t FProgressScale = 1;
+};
