@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -27,6 +28,7 @@ constexpr int kClientHeight = 153;
 constexpr int kStartInterval = 100;
 constexpr int kShownPathLength = 30;
 constexpr int kListedEntriesMax = 20;
+constexpr std::chrono::milliseconds kTextInterval(40);
 
 const QString kCr = QStringLiteral("\r");
 
@@ -204,10 +206,17 @@ bool TfrmKopiuj::CopyTree() {
 void TfrmKopiuj::FileStarted(const std::string& name, const std::string& sourceDir,
                              const std::string& targetDir) {
   const QString shownName = HostText(name);
-  lblNazwa->setText(shownName);
-  lblLokalV->setText(ShortenText(QStringLiteral("Z ") + HostText(sourceDir) +
-                                     QStringLiteral(" Do ") + HostText(targetDir),
-                                 QStringLiteral("..."), kShownPathLength));
+  // Every text change repaints the window; over thousands of small files the painting would cost
+  // more than the copying, so the texts change at most every kTextInterval, which the eye cannot
+  // tell from every file.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - FTextShown >= kTextInterval) {
+    FTextShown = now;
+    lblNazwa->setText(shownName);
+    lblLokalV->setText(ShortenText(QStringLiteral("Z ") + HostText(sourceDir) +
+                                       QStringLiteral(" Do ") + HostText(targetDir),
+                                   QStringLiteral("..."), kShownPathLength));
+  }
   emit CopyingFile(shownName);
 }
 

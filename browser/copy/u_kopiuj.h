@@ -15,6 +15,7 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -85,6 +86,7 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
   std::int64_t FUnzipTotal = 0;
   std::unique_ptr<TZipUnit> FZip;
   TTickSource FTickSource = nullptr;
+  std::chrono::steady_clock::time_point FTextShown;  // when the file texts last changed
   std::int64_t FProgress = 0;
   std::int64_t FProgressScale = 1;
 };

@@ -1,0 +1,52 @@
+#include "tests/copy/copy_test_support.h"
+
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+void WriteTextFile(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+std::vector<std::string> TreeOf(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(dir, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    std::string name = fs::relative(it->path(), dir).string();
+    if (it->is_directory() && !it->is_symlink()) name += '/';
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void CopyArchive(const std::string& name, const std::string& path) {
+  fs::create_directories(fs::path(path).parent_path());
+  fs::copy_file(VEXA_COPY_ARCHIVES + name, path, fs::copy_options::overwrite_existing);
+}
+
+TSmallTmpfs::TSmallTmpfs(long sizeBytes) {
+  const std::string options = "size=" + std::to_string(sizeBytes);
+  if (mount("tmpfs", FDir.Root().c_str(), "tmpfs", 0, options.c_str()) == 0) {
+    FMounted = true;
+  } else {
+    FReason = std::string("mounting a small tmpfs was refused: ") + std::strerror(errno);
+  }
+}
+
+TSmallTmpfs::~TSmallTmpfs() {
+  if (FMounted) umount2(FDir.Root().c_str(), MNT_DETACH);
+}

@@ -1,0 +1,36 @@
+// Helpers of the copy window tests beside the platform tests' temporary tree: the archives of
+// archives.txt (written at build time), a listing of a copied tree, and a small size-limited
+// tmpfs for the full-disk cases (root only; a refused mount skips the test).
+#pragma once
+
+#include "tests/platform/temp_tree.h"
+
+#include <string>
+#include <vector>
+
+// Writes Content into the absolute Path, creating its directories.
+void WriteTextFile(const std::string& path, const std::string& content);
+bool Exists(const std::string& path);
+// The names under Dir, relative and sorted, directories with a trailing '/'.
+std::vector<std::string> TreeOf(const std::string& dir);
+
+// Copies an archive of archives.txt to Path.
+void CopyArchive(const std::string& name, const std::string& path);
+
+// A tmpfs of SizeBytes mounted at a fresh directory; Mounted() is false (with Reason) when the
+// system refused the mount.
+class TSmallTmpfs {
+ public:
+  explicit TSmallTmpfs(long sizeBytes);
+  ~TSmallTmpfs();
+  TSmallTmpfs(const TSmallTmpfs&) = delete;
+  TSmallTmpfs& operator=(const TSmallTmpfs&) = delete;
+  bool Mounted() const { return FMounted; }
+  const std::string& Reason() const { return FReason; }
+  const std::string& Root() const { return FDir.Root(); }
+
+ private:
+  TTempTree FDir;
+  bool FMounted = false;
+  std::string FReason;
+};

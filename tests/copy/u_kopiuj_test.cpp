@@ -1,0 +1,278 @@
+#include "browser/copy/u_kopiuj.h"
+
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/ext_dial.h"
+#include "tests/copy/copy_test_support.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every call is a second later: the ZIP unit calls the progress procedure at every refill.
+uint32_t FastClock() {
+  static uint32_t now = 0;
+  return now += 1000;
+}
+
+struct TCopyRun {
+  int Result = 0;
+  std::vector<TShownDialog> Shown;
+};
+
+// Runs the copy window as the copy command does and answers its messages with OK.
+TCopyRun RunCopy(const TCopyParams& params, const std::function<void(TfrmKopiuj&)>& prepare = {}) {
+  TScriptedDialogRunner runner;
+  for (int i = 0; i < 3; ++i) runner.PushResult(kMrOk);
+  TfrmKopiuj form(params);
+  if (prepare) prepare(form);
+  TCopyRun run;
+  run.Result = form.exec();
+  run.Shown = runner.Shown;
+  return run;
+}
+
+class CopyWindow : public ::testing::Test {
+ protected:
+  TTempTree Disc;
+  TTempTree Home;
+  TCopyParams Params;
+
+  void SetUp() override {
+    Params.CopySource = Disc.Path("GRA/");
+    Params.CopyTarget = Home.Path("VEXA/GRA/");
+  }
+};
+
+TEST_F(CopyWindow, CopiesTheTreeAsTheDiscHoldsIt) {
+  Disc.File("GRA/GRA.EXE", std::string(1001, 'x'));
+  Disc.File("GRA/.konfig", "ukryty plik");
+  Disc.File("GRA/DANE/POZIOMY/1.LVL", "poziom 1");
+  Disc.File("GRA/.ukryty/SEKRET.TXT", "nie kopiować");
+  Disc.Dir("GRA/PUSTY");
+  Disc.File("GRA/CZYTAJ.TXT", "tylko do odczytu");
+  fs::permissions(Disc.Path("GRA/CZYTAJ.TXT"), fs::perms::owner_read);
+  fs::create_directory_symlink("..", Disc.Path("GRA/DANE/PETLA"));  // a loop back into the tree
+  Params.CopySize = 1001 + 11 + 8 + 16;
+
+  const TCopyRun run = RunCopy(Params);
+
+  EXPECT_EQ(run.Result, kMrOk);
+  EXPECT_TRUE(run.Shown.empty());
+  const std::vector<std::string> expected = {".konfig", "CZYTAJ.TXT", "DANE/", "DANE/POZIOMY/",
+                                             "DANE/POZIOMY/1.LVL", "GRA.EXE", "PUSTY/"};
+  EXPECT_EQ(TreeOf(Params.CopyTarget), expected);
+  EXPECT_EQ(ReadFileText(Params.CopyTarget + "CZYTAJ.TXT"), "tylko do odczytu");
+  EXPECT_EQ(ModeOf(Params.CopyTarget + "CZYTAJ.TXT") & 0200, 0200) << "arrives writable";
+  EXPECT_EQ(ModeOf(Params.CopyTarget + "DANE") & 0700, 0700);
+}
+
+TEST_F(CopyWindow, ReplacesAnEarlierCopyWithoutAsking) {
+  Disc.File("GRA/GRA.EXE", "nowa wersja");
+  WriteTextFile(Params.CopyTarget + "GRA.EXE", "stara wersja, dłuższa");
+  fs::permissions(Params.CopyTarget + "GRA.EXE", fs::perms::owner_read);
+  WriteTextFile(Params.CopyTarget + "WLASNY.TXT", "plik użytkownika");
+  Params.CopySize = 11;
+
+  EXPECT_EQ(RunCopy(Params).Result, kMrOk);
+  EXPECT_EQ(ReadFileText(Params.CopyTarget + "GRA.EXE"), "nowa wersja");
+  EXPECT_EQ(ReadFileText(Params.CopyTarget + "WLASNY.TXT"), "plik użytkownika");
+}
+
+TEST_F(CopyWindow, ProgressAndTextsFollowTheCopy) {
+  Disc.File("GRA/A.TXT", std::string(7, 'a'));  // odd: the bar loses one byte
+  Disc.File("GRA/B.TXT", std::string(10, 'b'));
+  Params.CopySize = 17;
+  QStringList names;
+  QStringList places;
+  const TCopyRun run = RunCopy(Params, [&](TfrmKopiuj& form) {
+    QObject::connect(&form, &TfrmKopiuj::CopyingFile, [&](const QString& name) {
+      names << name;
+      places << form.lblLokalV->text();
+    });
+    QObject::connect(&form, &QDialog::finished, [&] {
+      EXPECT_EQ(form.ProgressFile->maximum(), 17);
+      EXPECT_EQ(form.ProgressFile->value(), 16);
+    });
+  });
+  EXPECT_EQ(run.Result, kMrOk);
+  EXPECT_EQ(names, QStringList({"A.TXT", "B.TXT"}));
+  ASSERT_EQ(places.size(), 2);
+  EXPECT_EQ(places[0].size(), 32);
+  EXPECT_TRUE(places[0].startsWith("Z " + QString::fromStdString(Disc.Root()).left(28)));
+  EXPECT_TRUE(places[0].endsWith("..."));
+}
+
+TEST(ShortenText, CutsLongTextsToTheMaximumLessOneAndTheSuffix) {
+  const QString thirty(30, QLatin1Char('a'));
+  EXPECT_EQ(TfrmKopiuj::ShortenText(thirty, "...", 30), thirty);
+  EXPECT_EQ(TfrmKopiuj::ShortenText(thirty + "b", "...", 30), QString(29, QLatin1Char('a')) + "...");
+  EXPECT_EQ(TfrmKopiuj::ShortenText("Z /cd/ Do /home/", "...", 30), "Z /cd/ Do /home/");
+  EXPECT_EQ(TfrmKopiuj::ShortenText(QString(40, QChar(0x0105)), "...", 30).size(), 32);
+}
+
+TEST_F(CopyWindow, EscapeBeforeTheFirstTickCopiesNothing) {
+  Disc.File("GRA/GRA.EXE", "x");
+  Params.CopySize = 1;
+  const TCopyRun run = RunCopy(Params, [](TfrmKopiuj& form) {
+    QTimer::singleShot(0, &form, [&form] {
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(form.btnAnuluj, &release);
+    });
+  });
+  EXPECT_EQ(run.Result, kMrCancel);
+  EXPECT_FALSE(Exists(Params.CopyTarget));
+}
+
+TEST_F(CopyWindow, CancelDuringTheCopyStopsBeforeTheNextFile) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) Disc.File(std::string("GRA/") + name, name);
+  Disc.File("GRA/POD/D.TXT", "d");
+  Params.CopySize = 16;
+  const TCopyRun run = RunCopy(Params, [](TfrmKopiuj& form) {
+    QObject::connect(&form, &TfrmKopiuj::CopyingFile, [&form](const QString& name) {
+      if (name == "B.TXT") form.btnAnuluj->click();
+    });
+  });
+  EXPECT_EQ(run.Result, kMrCancel);
+  EXPECT_TRUE(run.Shown.empty());
+  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT"}));
+}
+
+TEST_F(CopyWindow, AMissingSourceIsACopyErrorNotSuccess) {
+  Params.CopySize = 10;
+  const TCopyRun run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrCancel);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_TRUE(run.Shown[0].Text.startsWith("Błąd: Błąd podczas kopiowania.")) << run.Shown[0].Text.toStdString();
+}
+
+TEST_F(CopyWindow, AFullDiskStopsTheCopyWithTheCopyError) {
+  TSmallTmpfs small(64 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << small.Reason();
+  Disc.File("GRA/A.TXT", std::string(16 * 1024, 'a'));
+  Disc.File("GRA/B.BIN", std::string(256 * 1024, 'b'));
+  Disc.File("GRA/C.TXT", "c");
+  Params.CopyTarget = small.Root() + "GRA/";
+  Params.CopySize = 16 * 1024 + 256 * 1024 + 1;
+  const TCopyRun run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrCancel);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_EQ(run.Shown[0].Caption, "Błąd");
+  EXPECT_TRUE(run.Shown[0].Text.startsWith("Błąd: Błąd podczas kopiowania."));
+  // What was copied stays, the file that did not fit leaves nothing behind, nothing follows it.
+  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT"}));
+}
+
+class UnpackWindow : public CopyWindow {
+ protected:
+  void SetUp() override {
+    CopyWindow::SetUp();
+    Disc.Dir("GRA");
+    Params.CopySource = Disc.Path("GRA/gra.zip");
+  }
+};
+
+TEST_F(UnpackWindow, UnpacksEveryEntryIntoTheTarget) {
+  CopyArchive("gra.zip", Params.CopySource);
+  int progressValue = -1;
+  const TCopyRun run = RunCopy(Params, [&](TfrmKopiuj& form) {
+    form.SetZipTickSource(FastClock);
+    QObject::connect(&form, &QDialog::finished, [&] { progressValue = form.ProgressFile->value(); });
+  });
+  EXPECT_EQ(run.Result, kMrOk);
+  EXPECT_TRUE(run.Shown.empty());
+  const std::vector<std::string> expected = {"dane/", "dane/mapa.dat", "dane/opis.txt", "gra.exe",
+                                             "puste/"};
+  EXPECT_EQ(TreeOf(Params.CopyTarget), expected);
+  EXPECT_EQ(fs::file_size(Params.CopyTarget + "dane/mapa.dat"), 70000u);
+  EXPECT_GT(progressValue, 0);
+  EXPECT_LE(progressValue, 100);
+}
+
+TEST_F(UnpackWindow, CancelDuringUnpackingRemovesThePartialEntry) {
+  CopyArchive("duzy.zip", Params.CopySource);
+  const TCopyRun run = RunCopy(Params, [](TfrmKopiuj& form) {
+    form.SetZipTickSource(FastClock);
+    // The first progress call comes in the middle of the first entry.
+    QObject::connect(form.ProgressFile, &QProgressBar::valueChanged, [&form](int value) {
+      if (value > 0) form.btnAnuluj->click();
+    });
+  });
+  EXPECT_EQ(run.Result, kMrCancel);
+  EXPECT_TRUE(run.Shown.empty());
+  EXPECT_TRUE(Exists(Params.CopyTarget)) << "the unpacking had started";
+  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>());
+}
+
+TEST_F(UnpackWindow, AFailedRunIsReportedAndNotSuccess) {
+  CopyArchive("stara_metoda.zip", Params.CopySource);
+  const TCopyRun run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrCancel);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_EQ(run.Shown[0].Text,
+            "Błąd: Błąd podczas rozpakowywania archiwum.\r\r"
+            "stary.exe is compressed with not supported old method!");
+}
+
+TEST_F(UnpackWindow, EntriesNotUnpackedAreListedBeforeTheCopyCountsAsDone) {
+  CopyArchive("pominiete.zip", Params.CopySource);
+  const TCopyRun run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrOk);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_EQ(run.Shown[0].Caption, "Uwaga");
+  EXPECT_EQ(run.Shown[0].Text,
+            "Uwaga: nie rozpakowano następujących plików:\rzly/crc.txt\rtajny.txt");
+  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"dobry.txt", "zly/"}));
+}
+
+TEST_F(UnpackWindow, AtMostTwentyNamesAreListed) {
+  CopyArchive("wiele_pominietych.zip", Params.CopySource);  // 23 encrypted entries
+  const TCopyRun run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrOk);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  const QStringList lines = run.Shown[0].Text.split('\r');
+  ASSERT_EQ(lines.size(), 22);
+  EXPECT_EQ(lines[20], "plik119.txt");
+  EXPECT_EQ(lines[21], "i 3 innych");
+}
+
+TEST_F(UnpackWindow, AMissingOrUnopenableArchiveIsReported) {
+  const QString source = QString::fromStdString(Params.CopySource);
+  TCopyRun run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrCancel);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_EQ(run.Shown[0].Text, "Błąd: Nie mogę znaleźć archiwa. " + source);
+
+  WriteTextFile(Params.CopySource, "to nie jest archiwum");
+  run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrCancel);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_EQ(run.Shown[0].Text, "Błąd: Nie mogę otworzyć archiwa " + source);
+  EXPECT_FALSE(Exists(Params.CopyTarget));
+}
+
+TEST_F(UnpackWindow, AFullDiskGivesTheUnpackingError) {
+  TSmallTmpfs small(64 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << small.Reason();
+  CopyArchive("pelny_dysk.zip", Params.CopySource);
+  Params.CopyTarget = small.Root() + "GRA/";
+  const TCopyRun run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrCancel);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_TRUE(run.Shown[0].Text.startsWith("Błąd: Błąd podczas rozpakowywania archiwum.\r\r"))
+      << run.Shown[0].Text.toStdString();
+  EXPECT_FALSE(Exists(Params.CopyTarget + "duzy.bin"));
+  EXPECT_FALSE(Exists(Params.CopyTarget + "z.txt"));
+}
+
+}  // namespace

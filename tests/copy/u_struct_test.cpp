@@ -1,0 +1,186 @@
+#include "browser/copy/u_struct.h"
+
+#include "browser/copy/directory_list.h"
+#include "browser/copy/format_bytes.h"
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/ext_dial.h"
+#include "tests/copy/copy_test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+class TargetDialog : public ::testing::Test {
+ protected:
+  TTempTree Disc;
+  TTempTree Home;
+  TCopyParams Params;
+  TScriptedDialogRunner Runner;
+
+  void SetUp() override {
+    Disc.File("WINAMP/WINAMP.EXE", std::string(1500, 'w'));
+    Disc.File("WINAMP/.ukryty", "12345");
+    Disc.File("WINAMP/SKINS/BASE.WSZ", std::string(2000, 's'));
+    Disc.File("WINAMP/.cache/X.TMP", std::string(999, 'x'));  // hidden: not copied
+    Home.Dir("VEXA");
+    Params.CopySource = Disc.Path("WINAMP/");
+    Params.CopyTarget = "WINAMP";
+  }
+};
+
+TEST_F(TargetDialog, OpensAtTheBaseDirectoryWithTheDefaultTarget) {
+  const struct {
+    std::string Sciezka;
+    std::string ListedDirectory;
+  } cases[] = {
+      {Home.Path("VEXA/"), Home.Path("VEXA/")},
+      {Home.Path("VEXA"), Home.Path("VEXA/")},
+      {Home.Path("NIE/MA/TAKIEGO/"), Home.Root()},  // the nearest existing folder above it
+  };
+  for (const auto& c : cases) {
+    TfrmStuct form(Params, c.Sciezka, Disc.Root());
+    EXPECT_EQ(form.windowTitle(), "Kopiowanie - wybór katalogu");
+    std::string expected = c.Sciezka;
+    if (expected.back() != '/') expected += '/';
+    EXPECT_EQ(form.txtKatalog->text(), Text(expected + "WINAMP/")) << c.Sciezka;
+    EXPECT_EQ(form.StructDirectory->Directory(), c.ListedDirectory);
+    EXPECT_EQ(form.lblCopyV->text(), "???");
+    EXPECT_EQ(form.lblFreeAfterV->text(), "???");
+    EXPECT_EQ(form.lblFreeV->text(), Text(FormatBytes(form.FreeSpace())));
+    EXPECT_FALSE(form.btnKopiuj->isEnabled());
+  }
+}
+
+TEST_F(TargetDialog, FirstTickSizesTheProgramAndEnablesCopying) {
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  form.txtKatalog->setText("/edytowany/");
+  form.FirstSTimer();
+  EXPECT_EQ(Params.CopySize, 1500 + 5 + 2000);
+  EXPECT_EQ(form.lblCopyV->text(), "3,505");
+  EXPECT_EQ(form.FreeAfter(), form.FreeSpace() - 3505);
+  EXPECT_EQ(form.lblFreeAfterV->text(), Text(FormatBytes(form.FreeAfter())));
+  EXPECT_EQ(form.lblFreeAfterV->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+  EXPECT_TRUE(form.btnKopiuj->isEnabled());
+  EXPECT_EQ(form.txtKatalog->text(), Text(Home.Path("VEXA/WINAMP/")));
+  // Later ticks do nothing.
+  Params.CopySize = 1;
+  form.FirstSTimer();
+  EXPECT_EQ(Params.CopySize, 1);
+  EXPECT_TRUE(Runner.Shown.empty());
+}
+
+TEST_F(TargetDialog, AnArchiveIsSizedByItsEntries) {
+  Params.CopySource = Disc.Path("WINAMP/winamp.ZIP");
+  CopyArchive("rozmiar.zip", Params.CopySource);
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  form.FirstSTimer();
+  EXPECT_EQ(Params.CopySize, 3345);
+  EXPECT_TRUE(form.btnKopiuj->isEnabled());
+}
+
+TEST_F(TargetDialog, NothingToCopyIsReportedAndCancels) {
+  const std::string sources[] = {
+      Disc.Path("BRAK/"),            // no such directory
+      Disc.Path("WINAMP/brak.zip"),  // no such archive
+      Disc.Path("WINAMP/WINAMP.EXE.zip"),
+  };
+  WriteTextFile(sources[2], "to nie jest archiwum");  // cannot be opened
+  for (const auto& source : sources) {
+    Runner.PushResult(kMrOk);
+    Params.CopySource = source;
+    TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+    form.FirstSTimer();
+    EXPECT_EQ(form.result(), kMrCancel) << source;
+    EXPECT_FALSE(form.btnKopiuj->isEnabled());
+    ASSERT_FALSE(Runner.Shown.empty());
+    EXPECT_EQ(Runner.Shown.back().Text,
+              "Błąd: Nie mogę znaleźć plików do kopiowania w katalogu " + Text(source));
+  }
+}
+
+TEST_F(TargetDialog, TooLittleSpaceIsShownInRedAndStillCopies) {
+  TSmallTmpfs small(64 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << small.Reason();
+  Disc.File("WINAMP/DUZY.BIN", std::string(200 * 1024, 'd'));
+  TfrmStuct form(Params, small.Root(), Disc.Root());
+  form.FirstSTimer();
+  EXPECT_LT(form.FreeAfter(), 0);
+  EXPECT_TRUE(form.lblFreeAfterV->text().startsWith('-'));
+  EXPECT_EQ(form.lblFreeAfterV->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  form.btnKopiuj->click();
+  EXPECT_EQ(form.result(), kMrOk);
+  EXPECT_EQ(Params.CopyTarget, small.Root() + "WINAMP/");
+}
+
+TEST_F(TargetDialog, KopiujAcceptsOnlyAValidTarget) {
+  const struct {
+    const char* Typed;
+    const char* Accepted;  // nullptr: refused with Message
+    const char* Message;
+  } cases[] = {
+      {"/home/ala/NOWY", "/home/ala/NOWY/", nullptr},
+      {"/home/ala/GRY/", "/home/ala/GRY/", nullptr},
+      {"NOWY", nullptr, "Błędna ścieżka"},
+      {"", nullptr, "Błędna ścieżka"},
+      {"/home/a*b", nullptr, "Nazwa katalogu nie może zawierać następujących znaków : \\/:*?\"<>|"},
+  };
+  for (const auto& c : cases) {
+    Params.CopyTarget = "WINAMP";
+    TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+    form.FirstSTimer();
+    form.setResult(0);
+    form.txtKatalog->setText(QString::fromUtf8(c.Typed));
+    Runner.Shown.clear();
+    if (!c.Accepted) Runner.PushResult(kMrOk);
+    form.btnKopiuj->click();
+    if (c.Accepted) {
+      EXPECT_EQ(form.result(), kMrOk) << c.Typed;
+      EXPECT_EQ(Params.CopyTarget, c.Accepted);
+      EXPECT_TRUE(Runner.Shown.empty());
+    } else {
+      EXPECT_EQ(form.result(), 0) << c.Typed;
+      EXPECT_EQ(Params.CopyTarget, "WINAMP");
+      ASSERT_EQ(Runner.Shown.size(), 1u);
+      EXPECT_EQ(Runner.Shown[0].Text, QString::fromUtf8(c.Message));
+      EXPECT_EQ(form.txtKatalog->selectedText(), form.txtKatalog->text());
+    }
+  }
+}
+
+TEST_F(TargetDialog, TheDirectoryListAndTheDriveBoxSetTheTarget) {
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  ASSERT_TRUE(form.StructDirectory->SetDirectory(Disc.Root()));
+  EXPECT_EQ(form.txtKatalog->text(), Text(Disc.Path("WINAMP/")));
+  // A volume that cannot be read leaves the box and the list where they were.
+  const int before = form.cmbDrive->currentIndex();
+  form.cmbDrive->addItem("/nie-ma-takiego-dysku/", QByteArray("/nie-ma-takiego-dysku/"));
+  form.cmbDrive->setCurrentIndex(form.cmbDrive->count() - 1);
+  form.cmbDriveChange();
+  EXPECT_EQ(form.cmbDrive->currentIndex(), before);
+  EXPECT_EQ(form.StructDirectory->Directory(), Disc.Root());
+}
+
+TEST_F(TargetDialog, EscapeReleasedOnAControlCancels) {
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form.txtKatalog, &press);
+  EXPECT_EQ(form.result(), 0) << "pressing alone does not close";
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form.txtKatalog, &release);
+  EXPECT_EQ(form.result(), kMrCancel);
+}
+
+}  // namespace
