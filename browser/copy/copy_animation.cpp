@@ -62,13 +62,13 @@ void TCopyAnimation::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double w = width();
   const double h = height();
-  const QRectF from(8, h - 40, 48, 34);
+  const QRectF from(8, h - 40, 48, 34);  // the arc's top stays inside the widget
   const QRectF to(w - 56, h - 40, 48, 34);
   DrawFolder(painter, from);
   DrawFolder(painter, to);
   // The sheet rises out of the left folder and drops into the right one along a half sine.
   const double t = static_cast<double>(FFrame) / (kFrameCount - 1);
   const double x = from.center().x() + t * (to.center().x() - from.center().x());
-  const double y = from.top() + 4 - std::sin(t * 3.14159265358979) * (h - 26);
+  const double y = from.top() + 6 - std::sin(t * 3.14159265358979) * (from.top() - 4);
   DrawSheet(painter, QPointF(x, y));
 }

@@ -99,8 +99,12 @@ void TfrmStuct::BuildControls() {
   lblFreeV = named(new QLabel(kUnknownFigure, GroupBox1), "lblFreeV");
   lblCopyV = named(new QLabel(kUnknownFigure, GroupBox1), "lblCopyV");
   lblFreeAfterV = named(new QLabel(kUnknownFigure, GroupBox1), "lblFreeAfterV");
+  // Room for figures up to a petabyte, so the dialog does not change its width when they come.
+  const int figureWidth =
+      lblFreeV->fontMetrics().horizontalAdvance(QStringLiteral("-9,999,999,999,999,999"));
   for (QLabel* value : {lblFreeV, lblCopyV, lblFreeAfterV}) {
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setMinimumWidth(figureWidth);
   }
 
   auto* group = new QGridLayout(GroupBox1);
