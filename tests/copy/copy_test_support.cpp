@@ -1,6 +1,9 @@
 #include "tests/copy/copy_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/mount.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +39,19 @@ std::vector<std::string> TreeOf(const std::string& dir) {
 void CopyArchive(const std::string& name, const std::string& path) {
   fs::create_directories(fs::path(path).parent_path());
   fs::copy_file(VEXA_COPY_ARCHIVES + name, path, fs::copy_options::overwrite_existing);
+}
+
+int RunCurrentTestAsNobody() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+  // /proc/self/exe seen by the shell that std::system starts is the shell: name this binary.
+  std::error_code error;
+  const std::string self = fs::read_symlink("/proc/self/exe", error).string();
+  if (error) return -1;
+  const std::string run = "setpriv --reuid=65534 --regid=65534 --clear-groups '" + self +
+                          "' --gtest_filter=" + filter;
+  const int status = std::system(run.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TSmallTmpfs::TSmallTmpfs(long sizeBytes) {

@@ -17,6 +17,10 @@ std::vector<std::string> TreeOf(const std::string& dir);
 // Copies an archive of archives.txt to Path.
 void CopyArchive(const std::string& name, const std::string& path);
 
+// Runs the current test again in a child process as the unprivileged user 65534 (setpriv), since
+// root ignores permission bits. -1 when the child could not be started, else its exit status.
+int RunCurrentTestAsNobody();
+
 // A tmpfs of SizeBytes mounted at a fresh directory; Mounted() is false (with Reason) when the
 // system refused the mount.
 class TSmallTmpfs {

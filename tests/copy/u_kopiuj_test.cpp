@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -273,6 +276,37 @@ TEST_F(UnpackWindow, AFullDiskGivesTheUnpackingError) {
       << run.Shown[0].Text.toStdString();
   EXPECT_FALSE(Exists(Params.CopyTarget + "duzy.bin"));
   EXPECT_FALSE(Exists(Params.CopyTarget + "z.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CopyWindowAsUser, AnUnwritableTargetIsReportedNotSuccess) {
+  if (geteuid() == 0) {
+    const int status = RunCurrentTestAsNobody();
+    if (status < 0) GTEST_SKIP() << "setpriv could not run this test as user 65534";
+    EXPECT_EQ(status, 0) << "the test failed as user 65534 (its output is above)";
+    return;
+  }
+  TTempTree disc;
+  TTempTree home;
+  disc.File("GRA/A.TXT", "a");
+  CopyArchive("gra.zip", disc.Path("gra.zip"));
+  const std::string locked = home.Dir("ZABLOKOWANY");
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+
+  const TCopyRun copied = RunCopy({disc.Path("GRA/"), locked + "GRA/", 1});
+  EXPECT_EQ(copied.Result, kMrCancel);
+  ASSERT_EQ(copied.Shown.size(), 1u);
+  EXPECT_TRUE(copied.Shown[0].Text.startsWith("Błąd: Błąd podczas kopiowania.\r\r"));
+
+  const TCopyRun unpacked = RunCopy({disc.Path("gra.zip"), locked + "GRA/", 1});
+  EXPECT_EQ(unpacked.Result, kMrCancel);
+  ASSERT_EQ(unpacked.Shown.size(), 1u);
+  EXPECT_TRUE(unpacked.Shown[0].Text.startsWith("Błąd: Błąd podczas rozpakowywania archiwum.\r\r"))
+      << unpacked.Shown[0].Text.toStdString();
+  EXPECT_EQ(TreeOf(locked), std::vector<std::string>());
 }
 
 }  // namespace
