@@ -116,6 +116,17 @@ TEST_F(CopyWindow, ProgressAndTextsFollowTheCopy) {
   EXPECT_TRUE(places[0].endsWith("..."));
 }
 
+TEST_F(CopyWindow, AProgressOverTwoGibibytesIsScaledIntoTheBar) {
+  Disc.File("GRA/A.TXT", "a");
+  Params.CopySize = 5'000'000'000LL;
+  int maximum = 0;
+  const TCopyRun run = RunCopy(Params, [&](TfrmKopiuj& form) {
+    QObject::connect(&form, &QDialog::finished, [&] { maximum = form.ProgressFile->maximum(); });
+  });
+  EXPECT_EQ(run.Result, kMrOk);
+  EXPECT_GT(maximum, 1'000'000'000);  // neither negative nor wrapped
+}
+
 TEST(ShortenText, CutsLongTextsToTheMaximumLessOneAndTheSuffix) {
   const QString thirty(30, QLatin1Char('a'));
   EXPECT_EQ(TfrmKopiuj::ShortenText(thirty, "...", 30), thirty);

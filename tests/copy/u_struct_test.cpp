@@ -184,3 +184,18 @@ TEST_F(TargetDialog, EscapeReleasedOnAControlCancels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TargetDialog, SizesOverTwoGibibytesAreNeitherNegativeNorWrapped) {
+  // A sparse file: its size counts, its blocks cost nothing.
+  const std::string big = Disc.File("WINAMP/DANE.BIN", "");
+  fs::resize_file(big, 3ull << 30);
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  form.FirstSTimer();
+  EXPECT_EQ(Params.CopySize, (3ll << 30) + 3505);
+  EXPECT_EQ(form.lblCopyV->text(), "3,221,228,977");
+  EXPECT_EQ(form.FreeAfter(), form.FreeSpace() - Params.CopySize);
+}
+
+}  // namespace
