@@ -1,0 +1,39 @@
+#include "browser/copy/copy_command.h"
+
+#include "browser/copy/copy_paths.h"
+#include "browser/copy/u_kopiuj.h"
+#include "browser/copy/u_struct.h"
+#include "browser/shell/code_page.h"
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/ext_dial.h"
+#include "browser/shell/glob.h"
+#include "platform/disc_path.h"
+
+#include <QApplication>
+
+std::string CopySourceOf(const std::string& driveRoot, const TListaElement& program) {
+  if (CopySourceKind(program.ArchiveName) == TCopySourceKind::Archive) {
+    return ResolveDiscPath(driveRoot, program.CopyPath + program.ArchiveName).HostPath;
+  }
+  std::string dir = ResolveDiscPath(driveRoot, program.CopyPath).HostPath;
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool RunCopyDialogs(TCopyParams& copy, const TListaElement& program, const std::string& driveRoot,
+                    const std::string& sciezka, const std::string& appDir, QWidget* parent) {
+  copy.CopySource = CopySourceOf(driveRoot, program);
+  copy.CopyTarget = Cp1250ToUtf8(program.TargetDir);
+  bool targetChosen = false;
+  {
+    TfrmStuct frmStuct(copy, sciezka, appDir, parent);
+    QApplication::restoreOverrideCursor();
+    targetChosen = RunModal(frmStuct) == kMrOk;
+  }
+  if (!targetChosen) return false;
+  QCoreApplication::processEvents();
+  TfrmKopiuj frmKopiuj(copy, parent);
+  if (RunModal(frmKopiuj) != kMrOk) return false;
+  SaveDescription(copy.CopyTarget, program.Description);
+  return true;
+}
