@@ -5,22 +5,9 @@
 #include "browser/shell/ext_dial.h"
 #include "tests/copy/copy_test_support.h"
 
-#include <QPushButton>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-// The target dialog as a user works it: waits for the size, then presses "&Kopiuj" at once.
-int AcceptProposedTarget(QDialog& dialog) {
-  auto& form = static_cast<TfrmStuct&>(dialog);
-  form.FirstSTimer();
-  if (form.result() == kMrCancel) return kMrCancel;
-  form.btnKopiuj->click();
-  return form.result();
-}
-
-int RunForReal(QDialog& dialog) { return dialog.exec(); }
 
 class CopyCommand : public ::testing::Test {
  protected:

@@ -1,5 +1,9 @@
 #include "tests/copy/copy_test_support.h"
 
+#include "browser/copy/u_struct.h"
+#include "browser/shell/ext_dial.h"
+
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -35,6 +39,16 @@ std::vector<std::string> TreeOf(const std::string& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+int AcceptProposedTarget(QDialog& dialog) {
+  auto& form = static_cast<TfrmStuct&>(dialog);
+  form.FirstSTimer();
+  if (form.result() == kMrCancel) return kMrCancel;
+  form.btnKopiuj->click();
+  return form.result();
+}
+
+int RunForReal(QDialog& dialog) { return dialog.exec(); }
 
 void CopyArchive(const std::string& name, const std::string& path) {
   fs::create_directories(fs::path(path).parent_path());

@@ -14,6 +14,14 @@ bool Exists(const std::string& path);
 // The names under Dir, relative and sorted, directories with a trailing '/'.
 std::vector<std::string> TreeOf(const std::string& dir);
 
+class QDialog;
+
+// Answers of a scripted dialog runner. The target dialog as a user works it: waits for the size,
+// then presses "&Kopiuj" at once.
+int AcceptProposedTarget(QDialog& dialog);
+// Shows the dialog for real (the copy window copies).
+int RunForReal(QDialog& dialog);
+
 // Copies an archive of archives.txt to Path.
 void CopyArchive(const std::string& name, const std::string& path);
 
