@@ -1,5 +1,25 @@
-// Znajdź: the find command of the main window. The search windows (find dialog, current-disc and
-// archive results) plug in here; until they do, the button does nothing.
+// Znajdź: the find command of the main window. The search windows' flow (find_command.h) does
+// the work; this gives it the main window's tree, list, catalogue, archive index and help file,
+// and the two results windows the window keeps between searches.
+#include "browser/search/find_command.h"
+#include "browser/shell/browser_state.h"
 #include "browser/shell/main_form.h"
 
-void TfrmMain::btnFindClick() {}
+namespace {
+constexpr const char* kFindHelpFileName = "VEXAS.HLP";
+}  // namespace
+
+void TfrmMain::btnFindClick() {
+  TBrowserState& state = Browser();
+  TFindContext context;
+  context.MainWindow = this;
+  context.Target.TreeKategorie = TreeKategorie;
+  context.Target.lstProgramy = lstProgramy;
+  context.Target.Catalogue = &state.Catalogue;
+  context.Target.CurrentCategory = &state.CurrentCategory;
+  context.Target.ShowProgram = [this](int index) { ShowProgram(index); };
+  context.Target.NodeKey = [](const QTreeWidgetItem& node) { return NodeKey(&node); };
+  context.Archive = &state.Archive;
+  context.HelpFile = QString::fromStdString(state.AppDir) + QString::fromLatin1(kFindHelpFileName);
+  RunFindCommand(context, frmZnalezione, frmArchZnalez);
+}

@@ -110,6 +110,8 @@ class TfrmMain : public QWidget {
 
   // The current-disc results window; the layout switch frees it (its nodes are the old tree's).
   QPointer<QWidget> frmZnalezione;
+  // The archive results window; the next search frees it.
+  QPointer<QWidget> frmArchZnalez;
 
   // Set when the window closes because the user chose another interface: no question, no save.
   bool FSwitchingInterface = false;

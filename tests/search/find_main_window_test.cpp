@@ -1,0 +1,131 @@
+// The find command in the browser's main window, on a small generated disc: going to a hit of
+// the current disc, a hit whose category key differs from the tree's only in letter case, an
+// archive search, and the layout switch freeing the current-disc results window while the
+// archive results window stays.
+#include "browser/search/arch.h"
+#include "browser/search/arch_grid.h"
+#include "browser/search/arch_writer.h"
+#include "browser/search/u_find.h"
+#include "browser/search/u_show_find.h"
+#include "browser/search/u_show_find_arch.h"
+#include "browser/shell/browser_state.h"
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/ext_dial.h"
+#include "browser/shell/main_form.h"
+#include "platform/disc_label.h"
+#include "tests/shell/test_disc.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Two programs of earlier discs, in the archive index the browser loads at start.
+std::string ArchiveIndex() {
+  const TArchiveRec entries[] = {
+      {"VEXA CD 1/98", "PROGRAMY\\SZACHY\\", "Szachy 3D", "szachy w trzech wymiarach"},
+      {"VEXA CD 2/98", "PROGRAMY\\SUDOKU\\", "Sudoku Plus", "liczby"},
+  };
+  return WriteArchiveIndex(entries, kDefaultArchiveKey).Value();
+}
+
+class FindInMainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
+    FDisc.WriteFile("snd.dll", ArchiveIndex());
+    FForm = std::make_unique<TfrmMain>();
+    ASSERT_FALSE(FForm->FormCreate(FDisc.Root()).has_value());
+    FForm->show();
+  }
+  void TearDown() override {
+    FForm.reset();
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+
+  void Find(const QString& pattern, bool archive) {
+    FRunner.Push([=](QDialog& d) {
+      auto& dialog = static_cast<TfrmFind&>(d);
+      dialog.txtSzukany->setText(pattern);
+      (archive ? dialog.arch : dialog.curr)->setChecked(true);
+      return kMrOk;
+    });
+    QTest::mouseClick(FForm->btnFind, Qt::LeftButton);
+  }
+
+  TfrmZnalezione* Found() const { return qobject_cast<TfrmZnalezione*>(FForm->frmZnalezione); }
+  TfrmArchZnalez* ArchFound() const {
+    return qobject_cast<TfrmArchZnalez*>(FForm->frmArchZnalez);
+  }
+  QStringList ListLines() const {
+    QStringList lines;
+    for (int i = 0; i < FForm->lstProgramy->count(); ++i) lines << FForm->lstProgramy->item(i)->text();
+    return lines;
+  }
+
+  QTemporaryDir FConfig;
+  TScopedBrowserState FState;
+  TScriptedDialogRunner FRunner;
+  TScopedLabelProvider FLabels{[](const std::string&) { return std::string("VEXA599"); }};
+  TTestDisc FDisc;
+  std::unique_ptr<TfrmMain> FForm;
+};
+
+TEST_F(FindInMainWindowTest, ClickingAHitOpensItsCategoryAndSelectsTheProgram) {
+  Find(QStringLiteral("łamigłówka"), false);  // Polish letters match only as typed
+  EXPECT_EQ(Found(), nullptr);
+  Find(QStringLiteral("Łamigłówka"), false);
+  ASSERT_NE(Found(), nullptr);
+  EXPECT_EQ(FForm->frmArchZnalez, nullptr);
+  ASSERT_EQ(Found()->lstFind->count(), 1);
+  EXPECT_EQ(Found()->lstFind->item(0)->text(), "Sudoku");
+
+  Found()->lstFind->setCurrentRow(0);
+  EXPECT_EQ(FForm->TreeKategorie->currentItem()->text(0), "Logiczne");
+  EXPECT_TRUE(FForm->TreeKategorie->currentItem()->parent()->isExpanded());
+  EXPECT_EQ(Browser().CurrentCategory, "GRY-LOG");
+  EXPECT_EQ(ListLines(), QStringList{"Sudoku"});
+  EXPECT_EQ(FForm->lstProgramy->currentRow(), 0);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Łamigłówka liczbowa.");
+  EXPECT_TRUE(FForm->btnExec->isEnabled());
+  ASSERT_EQ(Browser().Catalogue.ShownPrograms.size(), 1u);
+  EXPECT_EQ(Browser().Catalogue.ShownPrograms[0].Name, "Sudoku");
+}
+
+TEST_F(FindInMainWindowTest, HitWhoseKeyDiffersOnlyInLetterCaseChangesNothing) {
+  Find(QStringLiteral("Szachy"), false);  // its category key is gry-akc, the tree's GRY-AKC
+  ASSERT_NE(Found(), nullptr);
+  Found()->lstFind->setCurrentRow(0);
+  EXPECT_EQ(FForm->TreeKategorie->currentItem(), nullptr);
+  EXPECT_TRUE(ListLines().isEmpty());
+  EXPECT_TRUE(Browser().CurrentCategory.empty());
+}
+
+TEST_F(FindInMainWindowTest, LayoutSwitchFreesTheCurrentDiscWindowAndLeavesTheArchiveWindow) {
+  Find(QStringLiteral("sudoku"), false);
+  const QPointer<QWidget> found = FForm->frmZnalezione;
+  ASSERT_FALSE(found.isNull());
+  FForm->ChangeTreeClick();
+  EXPECT_TRUE(found.isNull());
+
+  Find(QStringLiteral("sudoku"), true);
+  ASSERT_NE(ArchFound(), nullptr);
+  EXPECT_EQ(FForm->frmZnalezione, nullptr);
+  EXPECT_EQ(ArchFound()->lstArchFind->RowCount(), 1);
+  EXPECT_EQ(ArchFound()->lstArchFind->Model().Cell(1, 0), "VEXA CD 2/98");
+  FForm->ChangeTreeClick();
+  ASSERT_NE(ArchFound(), nullptr);
+  EXPECT_TRUE(ArchFound()->isVisible());
+  EXPECT_EQ(ArchFound()->lstArchFind->RowCount(), 1);
+}
+
+}  // namespace
