@@ -1,0 +1,136 @@
+#include "bench/zip_bench_corpus.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+std::vector<TCorpusFile> CollectRealFiles(uint64_t total, uint64_t minSize) {
+  std::vector<TCorpusFile> files;
+  uint64_t sum = 0;
+  // Interleave the roots so the mix holds text, manuals and binaries alike.
+  const char* roots[] = {"/usr/share/doc", "/usr/lib/x86_64-linux-gnu", "/usr/share/man",
+                         "/usr/share/i18n", "/usr/lib/python3", "/usr/share/perl",
+                         "/usr/share/locale", "/usr/lib/gcc", "/usr/share"};
+  std::vector<std::vector<TCorpusFile>> perRoot;
+  for (const char* root : roots) {
+    std::vector<TCorpusFile> list;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied,
+                                             ec),
+         end;
+         it != end; it.increment(ec)) {
+      if (ec) break;
+      std::error_code e2;
+      if (!it->is_regular_file(e2) || it->is_symlink(e2)) continue;
+      const uint64_t size = it->file_size(e2);
+      if (e2 || size < minSize || size > (8u << 20)) continue;
+      const std::string path = it->path().string();
+      list.push_back({fs::path(root).filename().string() + path.substr(std::string(root).size()),
+                      path, size});
+      if (list.size() > 20000) break;
+    }
+    perRoot.push_back(std::move(list));
+  }
+  std::vector<std::string> seen;
+  for (size_t i = 0; sum < total; ++i) {
+    bool any = false;
+    for (auto& list : perRoot) {
+      if (i < list.size() && sum < total) {
+        any = true;
+        files.push_back(list[i]);
+        sum += list[i].Size;
+      }
+    }
+    if (!any) break;
+  }
+  return files;
+}
+
+TBenchBytes Concatenate(const std::vector<TCorpusFile>& files) {
+  TBenchBytes all;
+  for (const auto& f : files) {
+    std::ifstream in(f.SourcePath, std::ios::binary);
+    all.insert(all.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+TBenchBytes CompressibleLog(size_t size) {
+  TBenchBytes out;
+  char line[160];
+  for (unsigned n = 0; out.size() < size; ++n) {
+    const int len = std::snprintf(line, sizeof(line),
+                                  "2026-12-14 05:%02u:%02u INFO vexa-cds: skopiowano plik %u z "
+                                  "archiwum PROGRAMY\\GRY\\SETUP%u.ZIP\n",
+                                  (n / 60) % 60, n % 60, n, n % 17);
+    out.insert(out.end(), line, line + len);
+  }
+  out.resize(size);
+  return out;
+}
+
+TBenchBytes RandomBytes(size_t size) {
+  std::mt19937_64 rng(1);
+  TBenchBytes out(size);
+  for (size_t i = 0; i + 8 <= size; i += 8) {
+    const uint64_t v = rng();
+    for (int k = 0; k < 8; ++k) out[i + size_t(k)] = uint8_t(v >> (8 * k));
+  }
+  return out;
+}
+
+TBenchBytes ZlibCompress(const TBenchBytes& data, int level) {
+  z_stream z{};
+  deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  TBenchBytes out(deflateBound(&z, uLong(data.size())));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = uInt(data.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+void TRatioReporter::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& r : runs) {
+    if (r.run_type != Run::RT_Iteration) continue;
+    const auto it = r.counters.find("bytes_per_second");
+    if (it != r.counters.end()) FRates[r.benchmark_name()] = it->second;
+    FSeconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e9;  // time unit: ns
+  }
+  ConsoleReporter::ReportRuns(runs);
+}
+
+double TRatioReporter::Rate(const std::string& name) const {
+  const auto it = FRates.find(name);
+  return it == FRates.end() ? 0.0 : it->second;
+}
+
+double TRatioReporter::Seconds(const std::string& name) const {
+  const auto it = FSeconds.find(name);
+  return it == FSeconds.end() ? 0.0 : it->second;
+}
+
+void TRatioReporter::PrintRatio(const std::string& label, const std::string& ours,
+                                const std::string& anchor, bool bySpeed) const {
+  if (Seconds(ours) == 0.0 || Seconds(anchor) == 0.0) return;  // filtered out of this run
+  if (bySpeed) {
+    const double a = Rate(ours);
+    const double b = Rate(anchor);
+    std::printf("%-44s %9.1f MB/s vs %9.1f MB/s  ratio %.2fx\n", label.c_str(), a / 1e6, b / 1e6,
+                b > 0 ? a / b : 0.0);
+  } else {
+    const double a = Seconds(ours);
+    const double b = Seconds(anchor);
+    std::printf("%-44s %8.3f s vs %8.3f s  time ratio %.2f (<= 1 is as fast or faster)\n",
+                label.c_str(), a, b, b > 0 ? a / b : 0.0);
+  }
+}
