@@ -4,6 +4,7 @@
 // ratios against each peer at the end of the run.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -31,7 +32,8 @@ std::string VexaDisc() {
   return path != nullptr ? path : VEXA_DISC_PATH;
 }
 
-bool RunQuiet(const std::vector<std::string>& argv) {
+// Runs a program with its output thrown away; its CPU seconds (user + system) go to cpu.
+bool RunQuiet(const std::vector<std::string>& argv, double& cpu) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -44,7 +46,10 @@ bool RunQuiet(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -73,14 +78,18 @@ void Register(const std::string& corpus, const std::string& archive) {
     benchmark::RegisterBenchmark(("Unzip/" + corpus + "/" + tool.Name).c_str(),
                                  [&tool, archive](benchmark::State& st) {
       const fs::path out = kWork / ("out-" + tool.Name);
+      double cpuTotal = 0;
       for (auto _ : st) {
         fs::remove_all(out);
         fs::create_directories(out);
         const auto start = std::chrono::steady_clock::now();
-        if (!RunQuiet(tool.Command(archive, out.string()))) st.SkipWithError("tool failed");
+        double cpu = 0;
+        if (!RunQuiet(tool.Command(archive, out.string()), cpu)) st.SkipWithError("tool failed");
+        cpuTotal += cpu;
         st.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       }
+      st.counters["child_cpu"] = cpuTotal / double(st.iterations());
       fs::remove_all(out);
     })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
   }
@@ -93,7 +102,8 @@ int main(int argc, char** argv) {
   fs::remove_all(kWork);
   fs::create_directories(kWork / "tree");
   std::fprintf(stderr, "collecting about 100 MB of real files...\n");
-  const auto files = CollectRealFiles(100u << 20, 4096);
+  // Files of 1 KiB to 256 KiB make a tree of a few thousand files.
+  const auto files = CollectRealFiles(100u << 20, 1024, 256u << 10);
   for (const auto& f : files) {
     const fs::path target = kWork / "tree" / f.RelativePath;
     fs::create_directories(target.parent_path());
@@ -115,12 +125,14 @@ int main(int argc, char** argv) {
   Register("tree", treeZip);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n== ratios (time of vexa-disc / time of peer)\n");
+  std::printf("\n== ratios (vexa-disc / peer: wall time, then CPU time of the programs)\n");
   for (const char* corpus : {"one-entry", "tree"}) {
     for (const char* peer : {"bsdtar", "7z", "unzip"}) {
-      reporter.PrintRatio(std::string(corpus) + ": vexa-disc / " + peer,
-                          std::string("Unzip/") + corpus + "/vexa-disc",
-                          std::string("Unzip/") + corpus + "/" + peer, false);
+      const std::string label = std::string(corpus) + ": vexa-disc / " + peer;
+      const std::string ours = std::string("Unzip/") + corpus + "/vexa-disc";
+      const std::string anchor = std::string("Unzip/") + corpus + "/" + peer;
+      reporter.PrintRatio(label, ours, anchor, false);
+      reporter.PrintCpuRatio(label, ours, anchor);
     }
   }
   fs::remove_all(kWork);

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   cases[2].Name = "random";
   cases[2].Plain = RandomBytes(50u << 20);
   for (TCase& c : cases) {
-    c.Stream = ZlibCompress(c.Plain, 6);
+    c.Stream = ZlibDeflate(c.Plain, 6);
     c.ArchivePath = MemoryFile(BuildZip({DeflateEntry("e", c.Stream, c.Plain)}));
     std::fprintf(stderr, "%s: %zu bytes, level 6: %zu bytes\n", c.Name.c_str(), c.Plain.size(),
                  c.Stream.size());

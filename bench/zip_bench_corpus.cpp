@@ -1,7 +1,5 @@
 #include "bench/zip_bench_corpus.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-std::vector<TCorpusFile> CollectRealFiles(uint64_t total, uint64_t minSize) {
+std::vector<TCorpusFile> CollectRealFiles(uint64_t total, uint64_t minSize, uint64_t maxSize) {
   std::vector<TCorpusFile> files;
   uint64_t sum = 0;
   // Interleave the roots so the mix holds text, manuals and binaries alike.
@@ -29,7 +27,7 @@ std::vector<TCorpusFile> CollectRealFiles(uint64_t total, uint64_t minSize) {
       std::error_code e2;
       if (!it->is_regular_file(e2) || it->is_symlink(e2)) continue;
       const uint64_t size = it->file_size(e2);
-      if (e2 || size < minSize || size > (8u << 20)) continue;
+      if (e2 || size < minSize || size > maxSize) continue;
       const std::string path = it->path().string();
       list.push_back({fs::path(root).filename().string() + path.substr(std::string(root).size()),
                       path, size});
@@ -85,26 +83,17 @@ TBenchBytes RandomBytes(size_t size) {
   return out;
 }
 
-TBenchBytes ZlibCompress(const TBenchBytes& data, int level) {
-  z_stream z{};
-  deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  TBenchBytes out(deflateBound(&z, uLong(data.size())));
-  z.next_in = const_cast<Bytef*>(data.data());
-  z.avail_in = uInt(data.size());
-  z.next_out = out.data();
-  z.avail_out = uInt(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
 void TRatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& r : runs) {
     if (r.run_type != Run::RT_Iteration) continue;
+    // Keyed by the registered name, without the "/iterations:5/manual_time" suffixes.
+    const std::string name = r.run_name.function_name;
     const auto it = r.counters.find("bytes_per_second");
-    if (it != r.counters.end()) FRates[r.benchmark_name()] = it->second;
-    FSeconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1e9;  // time unit: ns
+    if (it != r.counters.end()) FRates[name] = it->second;
+    const double toSeconds = r.time_unit == benchmark::kMillisecond ? 1e3 : 1e9;
+    FSeconds[name] = r.GetAdjustedRealTime() / toSeconds;
+    const auto cpu = r.counters.find("child_cpu");
+    if (cpu != r.counters.end()) FChildCpu[name] = cpu->second;
   }
   ConsoleReporter::ReportRuns(runs);
 }
@@ -133,4 +122,18 @@ void TRatioReporter::PrintRatio(const std::string& label, const std::string& our
     std::printf("%-44s %8.3f s vs %8.3f s  time ratio %.2f (<= 1 is as fast or faster)\n",
                 label.c_str(), a, b, b > 0 ? a / b : 0.0);
   }
+}
+
+double TRatioReporter::ChildCpu(const std::string& name) const {
+  const auto it = FChildCpu.find(name);
+  return it == FChildCpu.end() ? 0.0 : it->second;
+}
+
+void TRatioReporter::PrintCpuRatio(const std::string& label, const std::string& ours,
+                                   const std::string& anchor) const {
+  const double a = ChildCpu(ours);
+  const double b = ChildCpu(anchor);
+  if (a == 0.0 || b == 0.0) return;
+  std::printf("%-44s %8.3f s vs %8.3f s  CPU ratio %.2f (<= 1 is as fast or faster)\n",
+              label.c_str(), a, b, a / b);
 }

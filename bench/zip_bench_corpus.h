@@ -18,14 +18,13 @@ struct TCorpusFile {
   uint64_t Size = 0;
 };
 
-// Regular files (no links) of at least minSize and at most 8 MB until total bytes are reached.
-std::vector<TCorpusFile> CollectRealFiles(uint64_t total, uint64_t minSize);
+// Regular files (no links) of minSize to maxSize bytes until total bytes are reached.
+std::vector<TCorpusFile> CollectRealFiles(uint64_t total, uint64_t minSize,
+                                          uint64_t maxSize = 8u << 20);
 TBenchBytes Concatenate(const std::vector<TCorpusFile>& files);
 TBenchBytes CompressibleLog(size_t size);
 TBenchBytes RandomBytes(size_t size);
 
-// Raw Deflate through zlib at the given level.
-TBenchBytes ZlibCompress(const TBenchBytes& data, int level);
 
 // A console reporter that also remembers each benchmark's rate (bytes per second) or real time
 // per iteration, so ratios can be printed at the end of the run.
@@ -34,10 +33,15 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override;
   double Rate(const std::string& name) const;
   double Seconds(const std::string& name) const;
+  // The counter "child_cpu" of a benchmark: CPU seconds per iteration of the programs it ran.
+  double ChildCpu(const std::string& name) const;
+  void PrintCpuRatio(const std::string& label, const std::string& ours,
+                     const std::string& anchor) const;
   void PrintRatio(const std::string& label, const std::string& ours, const std::string& anchor,
                   bool bySpeed) const;
 
  private:
   std::map<std::string, double> FRates;
   std::map<std::string, double> FSeconds;
+  std::map<std::string, double> FChildCpu;
 };

@@ -54,7 +54,8 @@ class TDestTree {
 
  private:
   int OpenRoot(bool create);
-  // The directory holding relFile's last component (or relDir itself when wholeName), cached.
+  // rootDir/relDir, reached without following links below the root and made where missing when
+  // create is set; the last one opened stays cached.
   int OpenDir(std::string_view relDir, bool create);
 
   std::string FRoot;
