@@ -8,10 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
-TTempTree::TTempTree() {
-  char pattern[] = "/tmp/vexa-platform-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  FRoot = std::string(pattern) + "/";
+TTempTree::TTempTree(const std::string& parent) {
+  std::string pattern = parent + "/vexa-platform-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed in " + parent);
+  FRoot = pattern + "/";
 }
 
 TTempTree::~TTempTree() {

@@ -1,4 +1,4 @@
-// A temporary directory tree under /tmp for the platform tests, removed with everything in it
+// A temporary directory tree (under /tmp unless told otherwise) for the platform tests, removed with everything in it
 // when the object goes. Files are made from text; nothing binary lives in the repository.
 #pragma once
 
@@ -6,7 +6,8 @@
 
 class TTempTree {
  public:
-  TTempTree();
+  // A new directory under `parent` (which must exist and be writable).
+  explicit TTempTree(const std::string& parent = "/tmp");
   ~TTempTree();
   TTempTree(const TTempTree&) = delete;
   TTempTree& operator=(const TTempTree&) = delete;

@@ -1,0 +1,110 @@
+// The DISC rules over temporary trees: the argument, the program's own directory, mounted media
+// (disc filesystems first), and DriveRoot for a mounted disc and for a disc copied into a folder.
+#include "platform/disc_location.h"
+
+#include "tests/platform/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+std::string Bare(const std::string& dir) { return dir.substr(0, dir.size() - 1); }
+
+// A mount table line for a directory of the temporary tree.
+std::string MountLine(int id, const std::string& point, const char* fsType) {
+  return std::to_string(id) + " 1 8:1 / " + point + " ro - " + fsType + " /dev/x" +
+         std::to_string(id) + " ro\n";
+}
+
+TEST(DiscLocation, TheArgumentNamesTheCatalogueDirectory) {
+  TTempTree tree;
+  const std::string disc = tree.Dir("plyta");
+  tree.File("plyta/Vexa.Dat");
+  const std::string copy = tree.Dir("kopia");
+  tree.File("kopia/vexa.dat");
+  const TMountTable mounts = ParseMountInfo("1 0 8:1 / / rw - ext4 /dev/vda rw\n");
+
+  for (const std::string& argument : {Bare(disc), disc, disc + "Vexa.Dat", disc + "../plyta"}) {
+    const auto found = FindDiscLocation(argument, copy, mounts);
+    ASSERT_TRUE(found) << argument;
+    EXPECT_EQ(found.Value().AppDir, disc) << argument;
+    EXPECT_EQ(found.Value().DriveRoot, disc) << argument;  // a folder copy is its own root
+  }
+  // A wrong argument is an error even when the program's directory holds a catalogue.
+  const auto wrong = FindDiscLocation(tree.Path("nic"), copy, mounts);
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.Error().Message, kNoDiscMessage);
+  EXPECT_FALSE(FindDiscLocation(tree.File("plyta/inny.dat"), copy, mounts));
+}
+
+TEST(DiscLocation, WithoutAnArgumentTheProgramDirectoryComesFirst) {
+  TTempTree tree;
+  const std::string program = tree.Dir("prog");
+  tree.File("prog/VEXA.DAT");
+  const std::string cd = tree.Dir("cd");
+  tree.File("cd/vexa.dat");
+  const TMountTable mounts = ParseMountInfo(MountLine(2, Bare(cd), "iso9660"));
+
+  const auto found = FindDiscLocation(std::nullopt, program, mounts);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found.Value().AppDir, program);
+}
+
+TEST(DiscLocation, MountedMediaDiscFilesystemsFirst) {
+  if (access("/mnt", W_OK) != 0) GTEST_SKIP() << "/mnt is not writable: no medium can be laid out there";
+  TTempTree tree;
+  TTempTree mnt("/mnt");
+  const std::string program = tree.Dir("build");
+  const std::string stick = mnt.Dir("stick");  // under /mnt: a medium whatever its filesystem
+  const std::string folder = tree.Dir("folder");  // vfat elsewhere: no medium
+  const std::string dvd = tree.Dir("dvd");
+  const std::string empty = tree.Dir("empty");
+  mnt.File("stick/vexa.dat");
+  tree.File("folder/vexa.dat");
+  tree.File("dvd/VEXA.DAT");
+  const std::string root = "1 0 8:1 / / rw - ext4 /dev/vda rw\n";
+  const std::string stickLine = MountLine(2, Bare(stick), "vfat");
+  const std::string folderLine = MountLine(5, Bare(folder), "vfat");
+
+  const TMountTable mounts = ParseMountInfo(root + folderLine + stickLine +
+                                            MountLine(3, Bare(empty), "iso9660") +
+                                            MountLine(4, Bare(dvd), "udf"));
+  const auto found = FindDiscLocation(std::nullopt, program, mounts);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found.Value().AppDir, dvd);
+  EXPECT_EQ(found.Value().DriveRoot, dvd);
+
+  const auto onStick = FindDiscLocation(std::nullopt, program, ParseMountInfo(root + folderLine + stickLine));
+  ASSERT_TRUE(onStick);
+  EXPECT_EQ(onStick.Value().AppDir, stick);
+
+  EXPECT_FALSE(FindDiscLocation(std::nullopt, program, ParseMountInfo(root + folderLine)));
+  EXPECT_FALSE(FindDiscLocation(std::nullopt, "", {}));
+}
+
+TEST(DiscLocation, DriveRootIsTheDiscMountHoldingTheProgram) {
+  TTempTree tree;
+  const std::string disc = tree.Dir("disc");
+  const std::string app = tree.Dir("disc/PROGRAM/VEXA");
+  tree.File("disc/PROGRAM/VEXA/vexa.dat");
+  const TMountTable onDisc =
+      ParseMountInfo("1 0 8:1 / / rw - ext4 /dev/vda rw\n" + MountLine(2, Bare(disc), "iso9660"));
+  const auto found = FindDiscLocation(app, "", onDisc);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found.Value().AppDir, app);
+  EXPECT_EQ(found.Value().DriveRoot, disc);
+
+  // The same tree on an ordinary filesystem is a copy in a folder: its root is AppDir.
+  const TMountTable plain = ParseMountInfo("1 0 8:1 / / rw - ext4 /dev/vda rw\n");
+  EXPECT_EQ(FindDiscLocation(app, "", plain).Value().DriveRoot, app);
+
+  // Media mounted under /media, /run/media and /mnt are discs whatever their filesystem.
+  const TMountTable media = ParseMountInfo(
+      "1 0 8:1 / / rw - ext4 /dev/vda rw\n2 1 8:2 / /media/jan/VEXA ro - vfat /dev/sdb1 ro\n");
+  EXPECT_EQ(DriveRootOf("/media/jan/VEXA/PROGRAM/VEXA/", media), "/media/jan/VEXA/");
+  EXPECT_EQ(DriveRootOf("/media/jan/VEXA/", media), "/media/jan/VEXA/");
+}
+
+}  // namespace
