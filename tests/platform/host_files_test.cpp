@@ -1,0 +1,199 @@
+// The file operations of copying over real trees: hidden names, links (a loop among them), the
+// mask rule of the size walk, 64-bit sizes, directory creation, and copies of read-only disc
+// files, with the permission cases run as an unprivileged user.
+#include "platform/host_files.h"
+
+#include "tests/platform/run_command.h"
+#include "tests/platform/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::vector<std::string> FileNames(const TDirListing& listing) {
+  std::vector<std::string> names;
+  for (const auto& f : listing.Files) names.push_back(f.Name);
+  return names;
+}
+
+// A disc-like tree: hidden entries, a link back to its own root, a fifo, a dangling link.
+class HostFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FTree.File("GRA/SETUP.EXE", "12345");
+    FTree.File("GRA/.ukryty", "123");
+    FTree.File("GRA/readme", "1234567");
+    FTree.File("GRA/DANE/POZIOM1.DAT", "1234567890");
+    FTree.File("GRA/DANE/opis.txt", "12");
+    FTree.File("GRA/.git/config", "123456789012345");
+    FTree.Dir("GRA/PUSTY");
+    symlink("..", FTree.Path("GRA/DANE/petla").c_str());
+    symlink("SETUP.EXE", FTree.Path("GRA/setup-link").c_str());
+    symlink("nie-ma", FTree.Path("GRA/zerwany").c_str());
+    mkfifo(FTree.Path("GRA/kolejka").c_str(), 0644);
+  }
+  TTempTree FTree;
+};
+
+TEST_F(HostFilesTest, ListingAppliesTheHiddenAndLinkRules) {
+  const auto listing = ListDirectory(FTree.Path("GRA"));
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(FileNames(listing.Value()),
+            (std::vector<std::string>{".ukryty", "SETUP.EXE", "readme", "setup-link"}));
+  EXPECT_EQ(listing.Value().Files[3].Size, 5);  // a link to a file counts as that file
+  EXPECT_EQ(listing.Value().Directories, (std::vector<std::string>{"DANE", "PUSTY"}));
+  const auto dane = ListDirectory(FTree.Path("GRA/DANE/"));
+  ASSERT_TRUE(dane);
+  EXPECT_TRUE(dane.Value().Directories.empty());  // the link loop is not a directory here
+
+  const auto missing = ListDirectory(FTree.Path("BRAK"));
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.Error().Message.find(FTree.Path("BRAK/")), std::string::npos);
+}
+
+TEST_F(HostFilesTest, DirectorySizeWalksTheTreeWithItsMask) {
+  const std::string gra = FTree.Path("GRA/");
+  // 5 + 3 + 7 + 5 (the link) + 10 + 2; the hidden directory and the loop are not walked.
+  EXPECT_EQ(DirectorySize(gra), 32);
+  EXPECT_EQ(DirectorySize(gra + "*.*"), 32);
+  EXPECT_EQ(DirectorySize(gra + "*.txt"), 2);
+  EXPECT_EQ(DirectorySize(gra + "*.DAT"), 10);
+  EXPECT_EQ(DirectorySize(gra + "S*"), 10);  // SETUP.EXE and setup-link: case is ignored
+  EXPECT_EQ(DirectorySize(FTree.Path("GRA/PUSTY/")), 0);
+  EXPECT_EQ(DirectorySize(FTree.Path("BRAK/")), 0);
+}
+
+TEST(HostFiles, SizesBeyondTwoGigabytes) {
+  TTempTree tree;
+  const std::string big = tree.File("DVD/OBRAZ.BIN", "");
+  std::filesystem::resize_file(big, 5'000'000'000LL);  // sparse: no space is taken
+  tree.File("DVD/x", "1");
+  EXPECT_EQ(DirectorySize(tree.Path("DVD/")), 5'000'000'001LL);
+}
+
+TEST(HostFiles, FileMasks) {
+  struct TCase {
+    const char* Name;
+    const char* Mask;
+    bool Matches;
+  } cases[] = {
+      {"SETUP.EXE", "*.*", true},   {"README", "*.*", true},     {".profile", "*.*", true},
+      {"setup.exe", "*.EXE", true}, {"SETUP.EXE", "*.exe", true}, {"SETUP.EX", "*.EXE", false},
+      {"A1.DAT", "A?.DAT", true},   {"A12.DAT", "A?.DAT", false}, {"x", "*", true},
+      {"abc", "a*c*", true},        {"README", "READ*.*", true},  {"ab", "abc", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchesFileMask(c.Name, c.Mask), c.Matches) << c.Name << " " << c.Mask;
+  }
+}
+
+TEST(HostFiles, CreatingDirectoriesWithTheirParents) {
+  TTempTree tree;
+  const mode_t previous = umask(022);
+  EXPECT_TRUE(CreateDirectoryWithParents(tree.Path("a/b/c/")));
+  EXPECT_EQ(ModeOf(tree.Path("a/b/c")), 0755);
+  EXPECT_EQ(ModeOf(tree.Path("a")), 0755);
+  chmod(tree.Path("a/b").c_str(), 0700);
+  EXPECT_TRUE(CreateDirectoryWithParents(tree.Path("a/b")));  // an existing one is left alone
+  EXPECT_EQ(ModeOf(tree.Path("a/b")), 0700);
+  EXPECT_TRUE(CreateDirectoryWithParents("/"));
+  EXPECT_TRUE(CreateDirectoryWithParents("//"));
+  const std::string file = tree.File("plik", "x");
+  EXPECT_FALSE(CreateDirectoryWithParents(file + "/pod/"));  // failure is an answer, no error
+  EXPECT_EQ(ReadFileText(file), "x");
+  umask(previous);
+}
+
+TEST(HostFiles, ACopyIsANewWritableFileWithTheSourcesTime) {
+  TTempTree tree;
+  const mode_t previous = umask(022);
+  const std::string source = tree.File("disc/GRA/SETUP.EXE", "program");
+  chmod(source.c_str(), 0400);
+  struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  utimensat(AT_FDCWD, source.c_str(), times, 0);
+  const std::string target = tree.Dir("kopia") + "SETUP.EXE";
+
+  ASSERT_TRUE(CopyHostFile(source, target));
+  EXPECT_EQ(ReadFileText(target), "program");
+  EXPECT_EQ(ModeOf(target), 0644);
+  struct stat st {};
+  stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1'000'000'000);
+
+  // An earlier read-only copy is replaced; no temporary file stays behind.
+  chmod(target.c_str(), 0444);
+  std::ofstream(source, std::ios::trunc) << "program 2";
+  ASSERT_TRUE(CopyHostFile(source, target));
+  EXPECT_EQ(ReadFileText(target), "program 2");
+  EXPECT_EQ(ModeOf(target), 0644);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Path("kopia")),
+                          std::filesystem::directory_iterator()),
+            1);
+  umask(previous);
+}
+
+TEST(HostFiles, AFailedCopyLeavesTheEarlierTargetAsItWas) {
+  TTempTree tree;
+  const std::string target = tree.File("kopia/SETUP.EXE", "earlier");
+  const std::string dir = tree.Dir("disc/KATALOG");
+  mkfifo(tree.Path("disc/fifo").c_str(), 0644);
+  for (const std::string& source : {tree.Path("disc/BRAK.EXE"), dir, tree.Path("disc/fifo")}) {
+    const TStatus copied = CopyHostFile(source, target);
+    ASSERT_FALSE(copied) << source;
+    EXPECT_NE(copied.Error().Message.find(source), std::string::npos);
+    EXPECT_EQ(ReadFileText(target), "earlier");
+  }
+  EXPECT_FALSE(CopyHostFile(tree.File("disc/x", "x"), tree.Path("brak/x")));
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("brak")));
+}
+
+// The disc as it is mounted (files 0400 in 0500 directories, owned by the user who mounted it),
+// copied by that user, who is not root.
+TEST(HostFiles, ReadOnlyDiscFilesArriveWritableForAnUnprivilegedUser) {
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
+  TTempTree tree;
+  chmod(tree.Root().c_str(), 0755);
+  const std::string helper = tree.Path("platform_helper");
+  std::filesystem::copy_file(PLATFORM_HELPER, helper);
+  chmod(helper.c_str(), 0755);
+  const std::string source = tree.File("disc/GRA/SETUP.EXE", "from the disc");
+  const std::string target = tree.File("home/GRA/SETUP.EXE", "earlier copy");
+  const std::string locked = tree.File("home/ZAMKNIETY/SETUP.EXE", "keep");
+  for (const char* path : {"disc", "disc/GRA", "disc/GRA/SETUP.EXE", "home", "home/GRA",
+                           "home/GRA/SETUP.EXE", "home/ZAMKNIETY", "home/ZAMKNIETY/SETUP.EXE"}) {
+    ASSERT_EQ(chown(tree.Path(path).c_str(), 65534, 65534), 0);
+  }
+  chmod(source.c_str(), 0400);
+  chmod(tree.Path("disc/GRA").c_str(), 0500);
+  chmod(tree.Path("disc").c_str(), 0500);
+  chmod(target.c_str(), 0444);
+  chmod(tree.Path("home/ZAMKNIETY").c_str(), 0555);
+
+  auto copyAsNobody = [&](const std::string& to) {
+    return RunCommand({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
+                       "umask 022 && exec \"$0\" copy \"$1\" \"$2\"", helper, source, to});
+  };
+  const auto copied = copyAsNobody(target);
+  EXPECT_EQ(copied.ExitCode, 0) << copied.Output;
+  EXPECT_EQ(ReadFileText(target), "from the disc");
+  EXPECT_EQ(ModeOf(target), 0644);
+  struct stat st {};
+  stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_uid, 65534u);
+
+  // A target directory the user may not write: an error, and the earlier file stays.
+  const auto refused = copyAsNobody(locked);
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_NE(refused.Output.find("Permission denied"), std::string::npos) << refused.Output;
+  EXPECT_EQ(ReadFileText(locked), "keep");
+}
+
+}  // namespace
