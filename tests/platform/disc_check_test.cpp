@@ -1,0 +1,142 @@
+// vexa-disc check over a disc laid out in a temporary folder, with a catalogue written here from
+// readable lines: every kind of finding once, and a sound disc that passes.
+#include "tests/platform/run_command.h"
+#include "tests/platform/temp_tree.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+// A section: its lines, each ended by CR LF, and the one byte the reader never looks at.
+std::string Section(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text.empty() ? text : text + "\x1A";
+}
+
+void PutWord(std::string& image, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) image[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+using TLines = std::vector<std::string>;
+
+// The catalogue file: the header of section offsets and sizes, then the five sections.
+std::string Catalogue(const TLines& categories1, const TLines& programs1, const TLines& categories2,
+                      const TLines& programs2, const TLines& discInfo) {
+  const TLines* sections[] = {&categories1, &programs1, &categories2, &programs2, &discInfo};
+  std::string image(44, '\0');
+  for (size_t s = 0; s < 5; ++s) {
+    const std::string body = Section(*sections[s]);
+    PutWord(image, 4 + 8 * s, static_cast<uint32_t>(image.size()));
+    PutWord(image, 8 + 8 * s, static_cast<uint32_t>(body.size()));
+    image += body;
+  }
+  return image;
+}
+
+// A program line: name, category, TargetDir, CopyPath, the four action paths, ArchiveName.
+std::string Program(const std::string& name, const std::string& category, const std::string& target,
+                    const std::string& copy, const std::string& exec, const std::string& install,
+                    const std::string& info, const std::string& shot, const std::string& archive) {
+  return "1\t" + name + "\topis\t" + category + "\tWindows\t1.0\t\t1 MB\t12/2001\t" + target +
+         "\t" + copy + "\t" + exec + "\t" + install + "\t" + info + "\t" + shot + "\t" + archive +
+         "\t0";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class DiscCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FTree.File("PROGRAMY/GRY/GRA.EXE");
+    FTree.File("PROGRAMY/GRY/Setup.Exe");
+    FTree.File("PROGRAMY/GRY/ZLY.PNG", "not a picture");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(FTree.Path("PROGRAMY/GRY/gra.png"))));
+  }
+  TCommandResult Check() { return RunCommand({VEXA_DISC, "check", FTree.Root()}); }
+  TTempTree FTree;
+};
+
+TEST_F(DiscCheckTest, ASoundDiscPasses) {
+  FTree.File("vexa.dat",
+             Catalogue({"1\troot\tGRY\tGry\tGry i zabawy"},
+                       {Program("Gra", "gry", "GRA", "programy\\gry\\", "PROGRAMY\\GRY\\GRA.EXE",
+                                "programy\\gry\\setup.exe", "", "PROGRAMY\\GRY\\GRA.PNG", "")},
+                       {"1\tROOT\tWSZYSTKO\tWszystko\t"},
+                       {Program("Gra", "wszystko", "GRA", "", "PROGRAMY\\GRY\\GRA.EXE", "", "", "",
+                                "")},
+                       {"\tVEXA\t12/2001\t"}));
+  const auto checked = Check();
+  EXPECT_EQ(checked.ExitCode, 0) << checked.Output;
+  EXPECT_NE(checked.Output.find("no errors"), std::string::npos) << checked.Output;
+}
+
+TEST_F(DiscCheckTest, EveryFindingNamesLayoutProgramFieldAndPath) {
+  FTree.File("vexa.dat",
+             Catalogue({"1\troot\tGRY\tGry\t", "2\tGRY\tAKCJA\tAkcja\t", "3\tBRAK\tSIEROTA\tx\t",
+                        "4\tCYK2\tCYK1\tx\t", "5\tcyk1\tCYK2\tx\t", "6\troot\tgry\tGry 2\t"},
+                       {Program("Gra", "akcja", "GRA", "programy\\gry\\", "PROGRAMY\\GRY\\GRA.EXE",
+                                  "PROGRAMY\\GRY\\BRAK.EXE", "PROGRAMY\\NIE\\INFO.TXT",
+                                  "programy\\gry\\gra.png", "GRA.ZIP"),
+                          Program("Z\xB3y", "GRY", "", "PROGRAMY\\GRY", "..\\..\\etc\\passwd", "", "",
+                                  "PROGRAMY\\GRY\\ZLY.PNG", ""),
+                        Program("Nikt", "nic", "NIKT", "", "", "", "", "", "")},
+                       {}, {}, {"\tVEXA\t12/2001\t"}));
+  const auto checked = Check();
+  EXPECT_EQ(checked.ExitCode, 1);
+  std::vector<std::string> findings;
+  for (const auto& line : Lines(checked.Output)) {
+    if (line.rfind("vexa.dat: ", 0) == 0) findings.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "vexa.dat: layout 1: category \"GRY\": duplicate key (2 categories)",
+      "vexa.dat: layout 1: category \"SIEROTA\": unreachable from \"root\" (parent \"BRAK\")",
+      "vexa.dat: layout 1: category \"CYK1\": parent-key cycle",
+      "vexa.dat: layout 1: category \"CYK2\": parent-key cycle",
+      "vexa.dat: layout 1: program \"Gra\": InstallPath \"PROGRAMY\\GRY\\BRAK.EXE\": file missing",
+      "vexa.dat: layout 1: program \"Gra\": InfoPath \"PROGRAMY\\NIE\\INFO.TXT\": directory missing",
+      "vexa.dat: layout 1: program \"Gra\": ArchiveName \"GRA.ZIP\": file missing",
+      "vexa.dat: layout 1: program \"Zły\": category \"GRY\" has sub-categories: never listed",
+      "vexa.dat: layout 1: program \"Zły\": CopyPath \"PROGRAMY\\GRY\": no trailing '\\'",
+      "vexa.dat: layout 1: program \"Zły\": TargetDir empty on a program that can be copied",
+      "vexa.dat: layout 1: program \"Zły\": ExecPath \"..\\..\\etc\\passwd\": refused: leaves the "
+      "disc root",
+      "vexa.dat: layout 1: program \"Nikt\": category \"nic\" missing",
+  };
+  for (const auto& line : expected) {
+    EXPECT_NE(std::find(findings.begin(), findings.end(), line), findings.end()) << line;
+  }
+  const auto decode = std::find_if(findings.begin(), findings.end(), [](const std::string& f) {
+    return f.rfind("vexa.dat: layout 1: program \"Zły\": ScreenshotPath \"PROGRAMY\\GRY\\ZLY.PNG\": "
+                   "does not decode: ", 0) == 0;
+  });
+  EXPECT_NE(decode, findings.end()) << checked.Output;
+  EXPECT_EQ(findings.size(), expected.size() + 1) << checked.Output;
+}
+
+TEST_F(DiscCheckTest, ADamagedHeaderAndAMissingCatalogue) {
+  EXPECT_EQ(Check().ExitCode, 1);  // no vexa.dat: no disc
+  std::string image = Catalogue({"1\troot\tGRY\tGry\t"}, {}, {}, {}, {});
+  PutWord(image, 28, 1000);  // section 4 begins past the end
+  PutWord(image, 32, 10);
+  FTree.File("VEXA.DAT", image);
+  const auto checked = Check();
+  EXPECT_EQ(checked.ExitCode, 1);
+  EXPECT_NE(checked.Output.find("vexa.dat: section 4: offset 1000 size 10 lies outside the file"),
+            std::string::npos)
+      << checked.Output;
+}
+
+}  // namespace
