@@ -28,6 +28,7 @@ void WriteAll(int fd, const void* data, size_t size) {
 
 // The program itself: default signal handling, then exec. Async-signal-safe calls only.
 [[noreturn]] void ExecProgram(const char* program, char* const* argv, const char* workingDir) {
+  close_range(3, ~0U, 0);  // the program gets the standard streams and nothing of the browser's
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -52,6 +53,10 @@ void WriteAll(int fd, const void* data, size_t size) {
     _exit(0);
   }
   if (child == 0) ExecProgram(program, argv, workingDir);
+  // The watcher may live as long as the program: it keeps none of the browser's descriptors
+  // (the single-copy lock among them) but the one it reports through.
+  if (statusFd > 3) close_range(3, static_cast<unsigned>(statusFd) - 1, 0);
+  close_range(static_cast<unsigned>(statusFd) + 1, ~0U, 0);
   int status = 0;
   pid_t rc;
   do {

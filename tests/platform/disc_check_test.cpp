@@ -126,6 +126,57 @@ TEST_F(DiscCheckTest, EveryFindingNamesLayoutProgramFieldAndPath) {
   EXPECT_EQ(findings.size(), expected.size() + 1) << checked.Output;
 }
 
+// Archives made with Python's zipfile and the zip tool: a sound one, one that is no archive, one
+// whose entry is encrypted (the copy passes no password), one whose entry would leave the target.
+TEST_F(DiscCheckTest, ArchivesAreTestedWithTheBrowsersZipUnit) {
+  const std::string dir = FTree.Path("PROGRAMY/GRY/");
+  const std::string script =
+      "import zipfile, sys\n"
+      "d = sys.argv[1]\n"
+      "with zipfile.ZipFile(d + 'GRA.ZIP', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "    z.writestr('GRA/GRA.EXE', 'program ' * 100)\n"
+      "with zipfile.ZipFile(d + 'WYJSCIE.ZIP', 'w') as z:\n"
+      "    z.writestr('../evil.txt', 'x')\n";
+  const auto made = RunCommand({"python3", "-c", script, dir});
+  if (made.ExitCode == 127) GTEST_SKIP() << "python3 is not installed";
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  FTree.File("PROGRAMY/GRY/tajne.txt", "sekret");
+  const auto encrypted = RunCommand({"zip", "-q", "-P", "haslo", "HASLO.ZIP", "tajne.txt"}, dir);
+  if (encrypted.ExitCode == 127) GTEST_SKIP() << "zip is not installed";
+  ASSERT_EQ(encrypted.ExitCode, 0) << encrypted.Output;
+  FTree.File("PROGRAMY/GRY/ZLE.ZIP", "not an archive");
+
+  auto copyable = [](const std::string& name, const std::string& archive) {
+    return Program(name, "gry", "GRA", "PROGRAMY\\GRY\\", "", "", "", "", archive);
+  };
+  FTree.File("vexa.dat", Catalogue({"1\troot\tGRY\tGry\t"},
+                                   {copyable("Dobre", "gra.zip"), copyable("Znacznik", "1GRA.ZIP"),
+                                    copyable("Z\xB3" "e", "ZLE.ZIP"),  // code page 1250 names
+                                    copyable("Has\xB3o", "HASLO.ZIP"),
+                                    copyable("Wyj\x9C" "cie", "WYJSCIE.ZIP")},
+                                   {}, {}, {}));
+  const auto checked = Check();
+  EXPECT_EQ(checked.ExitCode, 1);
+  const std::vector<std::string> findings = Lines(checked.Output);
+  const std::string prefix = "vexa.dat: layout 1: program ";
+  const std::vector<std::string> expected = {
+      prefix + "\"Złe\": ArchiveName \"ZLE.ZIP\": cannot be opened: ",
+      prefix + "\"Hasło\": ArchiveName \"HASLO.ZIP\": entry \"tajne.txt\": encrypted: the browser "
+               "unpacks without a password",
+      prefix + "\"Wyjście\": ArchiveName \"WYJSCIE.ZIP\": entry \"../evil.txt\": leaves the target "
+               "directory: never unpacked",
+  };
+  for (const auto& start : expected) {
+    const bool found = std::any_of(findings.begin(), findings.end(),
+                                   [&](const std::string& f) { return f.rfind(start, 0) == 0; });
+    EXPECT_TRUE(found) << start << "\n" << checked.Output;
+  }
+  for (const auto& f : findings) {
+    EXPECT_EQ(f.find("\"Dobre\""), std::string::npos) << f;
+    EXPECT_EQ(f.find("\"Znacznik\""), std::string::npos) << f;
+  }
+}
+
 TEST_F(DiscCheckTest, ADamagedHeaderAndAMissingCatalogue) {
   EXPECT_EQ(Check().ExitCode, 1);  // no vexa.dat: no disc
   std::string image = Catalogue({"1\troot\tGRY\tGry\t"}, {}, {}, {}, {});

@@ -3,7 +3,12 @@
 //   instance_helper LOCK probe         prints "first" or "running" and ends (exit code 0)
 //   instance_helper LOCK hold          prints "first" and keeps the lock until killed
 //   instance_helper LOCK hold-child    the same, after starting "sleep 60" (its pid is printed)
+//   instance_helper LOCK hold-launch   the same, after launching "sleep 5" as the shell's open
+//                                      does, watched for its exit status
+#include "platform/detached_launch.h"
 #include "platform/single_instance.h"
+
+#include <QCoreApplication>
 
 #include <unistd.h>
 
@@ -29,6 +34,11 @@ int main(int argc, char** argv) {
       _exit(127);
     }
     std::printf("child %d\n", static_cast<int>(child));
+  }
+  if (std::strcmp(argv[2], "hold-launch") == 0) {
+    static int appArgc = 1;
+    static QCoreApplication app(appArgc, argv);
+    if (!StartDetached("/bin/sleep", {"5"}, "", [](int, long long) {})) return 4;
   }
   std::puts("first");
   std::fflush(stdout);

@@ -84,6 +84,15 @@ TEST(SingleInstance, ProgramsStartedByTheBrowserDoNotKeepTheLock) {
   kill(std::atoi(child.c_str() + 6), SIGKILL);
 }
 
+TEST(SingleInstance, AWatchedLaunchDoesNotKeepTheLock) {
+  TTempTree tree;
+  const std::string lock = tree.Path("VEXA-CDS.EXE.lock");
+  THolder first(lock, "hold-launch");
+  ASSERT_EQ(first.ReadLine(), "first");
+  first.Kill();  // the launched program and its watcher live on for a few seconds
+  EXPECT_EQ(Probe(lock), "first\n");
+}
+
 TEST(SingleInstance, TheLockLivesInTheRuntimeDirectory) {
   TTempTree tree;
   const std::string runtime = tree.Dir("run");

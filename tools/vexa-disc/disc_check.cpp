@@ -4,6 +4,8 @@
 #include "browser/shell/code_page.h"
 #include "browser/shell/glob.h"
 #include "browser/shell/picture_loader.h"
+#include "browser/zip/tsunzip.h"
+#include "browser/zip/zip_names.h"
 #include "platform/disc_path.h"
 
 #include <QString>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -262,7 +265,8 @@ class TDiscChecker {
     }
   }
 
-  // Opens an archive with the ZIP unit and tests every entry without writing anything.
+  // Opens an archive with the ZIP unit and tests every entry without writing anything: what the
+  // copy would skip or refuse, and where the unpacking would stop.
   static std::vector<std::string> TestArchive(const std::string& hostPath);
 
   const TDiscLocation& FDisc;
@@ -275,9 +279,31 @@ class TDiscChecker {
 };
 
 std::vector<std::string> TDiscChecker::TestArchive(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) return {"cannot be opened"};
-  return {};
+  // A test-only run writes nothing; the destination is one that could never be created anyway.
+  static const std::string kNowhere = "/proc/vexa-disc-check/";
+  auto unit = std::make_unique<TZipUnit>();  // large fixed buffers: not on the stack
+  if (unit->OpenZip(hostPath) != 0) return {"cannot be opened: " + unit->ZipErrorMsg};
+  std::vector<std::string> problems;
+  auto entryName = [](const TZFItem& item) {
+    const std::string name = item.FileName == "[FOLDER]" ? item.Path : item.Path + item.FileName;
+    return "entry \"" + EntryNameToUtf8(name, item.UnicodeName) + "\": ";
+  };
+  for (const TZFItem& item : unit->ZipItems) {
+    if (IsUnsafeEntryPath(item.Path + item.FileName)) {
+      problems.push_back(entryName(item) + "leaves the target directory: never unpacked");
+    }
+  }
+  unit->UnzipFiles(kNowhere, "", true, true, true, {});
+  for (const TZFItem& item : unit->ZipItems) {
+    if (item.Status == "Skiped! Bad password.") {
+      problems.push_back(entryName(item) + "encrypted: the browser unpacks without a password");
+    } else if (!item.Status.empty() && item.Status != "Ok.") {
+      problems.push_back(entryName(item) + item.Status);
+    }
+  }
+  if (unit->ZipError != 0) problems.push_back("unpacking stops: " + unit->ZipErrorMsg);
+  unit->CloseZip();
+  return problems;
 }
 
 }  // namespace
