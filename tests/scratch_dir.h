@@ -1,4 +1,5 @@
-// A fresh, empty directory for the running test, named after it, removed when the test ends.
+// A fresh, empty directory for the running test, named after it and the process (several builds
+// of the project may run the same test at the same time), removed when the test ends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,12 +8,15 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 class TScratchDir {
  public:
   explicit TScratchDir(const std::string& prefix) {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     FPath = std::filesystem::path(testing::TempDir()) /
-            (prefix + "_" + test->test_suite_name() + "_" + test->name());
+            (prefix + "_" + test->test_suite_name() + "_" + test->name() + "_" +
+             std::to_string(getpid()));
     std::error_code ec;
     std::filesystem::remove_all(FPath, ec);
     std::filesystem::create_directories(FPath);
