@@ -66,7 +66,11 @@ browser_shot() {
 select_first_program='
     xdotool mousemove $((X + 40)) $((Y + 80)) click 1; sleep 0.3
     xdotool key Right; sleep 0.3; xdotool key Down; sleep 0.3
-    xdotool key Tab; sleep 0.2; xdotool key Down; sleep 0.3'
+    xdotool key Tab; sleep 0.2; xdotool key Down Up; sleep 0.3'
+
+# Gives the window the keyboard (there is no window manager to do it): a click on the tree's
+# empty part.
+focus_window='xdotool mousemove $((X + 130)) $((Y + 250)) click 1; sleep 0.3;'
 
 # The main window: a category and a program selected, the program's hint under the mouse.
 shot_browser_main() {
@@ -78,12 +82,12 @@ shot_browser_main() {
 # A message dialog: the exit question (Koniec set in the settings).
 shot_browser_message() {
   browser_shot browser_message "[Glowne]
-Koniec=1" 'xdotool key alt+w'
+Koniec=1" "$focus_window xdotool key alt+w"
 }
 
 # The about box.
 shot_browser_about() {
-  browser_shot browser_about "[Glowne]" 'xdotool key alt+o'
+  browser_shot browser_about "[Glowne]" "$focus_window xdotool key alt+o"
 }
 
 # The screenshot viewer showing the first program's screenshot.
@@ -94,7 +98,7 @@ shot_browser_viewer() {
 
 # The help window at the main window's topic.
 shot_browser_help() {
-  browser_shot browser_help "[Glowne]" 'xdotool key alt+p'
+  browser_shot browser_help "[Glowne]" "$focus_window xdotool key alt+p"
 }
 
 names=("$@")

@@ -2,7 +2,9 @@
 
 #include "browser/shell/glyphs.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -28,6 +30,12 @@ void THelpWindow::ShowTopic(int context, const QString& title, const QString& ht
   FContext = context;
   setWindowTitle(QStringLiteral("Pomoc - ") + title);
   FText->setHtml(html);
+  if (!isVisible()) {
+    // Opened in the middle of the screen, over the window that asked for it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      move(screen->availableGeometry().center() - rect().center());
+    }
+  }
   show();
   raise();
   activateWindow();

@@ -124,12 +124,13 @@ void TfrmMain::CreateControls() {
                           QStringLiteral("Zmień układ drzewa"));
   btnAbout = MakeButton(this, "btnAbout", QStringLiteral("&O programie"), TCommandGlyph::About,
                         QStringLiteral("Adres redakcji"));
-  const int topWidth =
-      ButtonRowWidth({btnExit, btnFind, btnOption, btnHelp, ChangeTree, btnAbout}, kTopButtonWidth);
+  // Each top button is as wide as designed, or as its caption needs; the row stays clear of the
+  // product picture at the smallest window size.
   int left = 0;
   for (QToolButton* button : {btnExit, btnFind, btnOption, btnHelp, ChangeTree, btnAbout}) {
-    button->setGeometry(left, 0, topWidth, kButtonHeight);
-    left += topWidth;
+    const int width = std::max(kTopButtonWidth, button->sizeHint().width());
+    button->setGeometry(left, 0, width, kButtonHeight);
+    left += width;
   }
 
   ProgramIcon = new QLabel(this);
