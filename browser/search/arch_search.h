@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "browser/search/arch.h"
+#include "browser/search/arch_scan.h"
 
 // The indices of the entries whose ProgramName (byName) or Description (byDescription) contains
 // the pattern, and whose ProgramName and DiscName are both non-empty (an entry without them is
 // never listed). An empty pattern finds nothing.
 std::vector<std::size_t> SearchArchiveRows(const TArchive& archive, bool byName, bool byDescription,
                                            bool caseSensitive, std::string_view pattern);
+
+// The same with the scan's instructions chosen by the caller (for tests and benchmarks).
+std::vector<std::size_t> SearchArchiveRows(const TArchive& archive, bool byName, bool byDescription,
+                                           bool caseSensitive, std::string_view pattern,
+                                           TScanLevel level);

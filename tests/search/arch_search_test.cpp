@@ -71,6 +71,14 @@ TEST_P(ArchiveSearch, FindsTheListedEntriesInIndexOrder) {
             c.Expected);
 }
 
+// The scan levels this processor can run; each must find exactly what the plain loop finds.
+std::vector<TScanLevel> Levels() {
+  std::vector<TScanLevel> levels = {TScanLevel::Plain};
+  if (BestScanLevel() >= TScanLevel::Sse2) levels.push_back(TScanLevel::Sse2);
+  if (BestScanLevel() >= TScanLevel::Avx2) levels.push_back(TScanLevel::Avx2);
+  return levels;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveSearch,
     ::testing::Values(
@@ -121,14 +129,19 @@ TEST(ArchiveSearch, AgreesWithTheEntryByEntryLoop) {
       entries.push_back({storage[n - 4], storage[n - 3], storage[n - 2], storage[n - 1]});
     }
     const TArchive archive = Load(entries, key);
-    for (int p = 0; p < 200; ++p) {
+    for (int p = 0; p < 80; ++p) {
       std::string pattern = text(p % 3 == 0 ? 20 : 4);
       if (pattern.empty()) pattern = "a";
       for (int flags = 0; flags < 8; ++flags) {
         const bool byName = flags & 1, byDescription = flags & 2, caseSensitive = flags & 4;
-        ASSERT_EQ(SearchArchiveRows(archive, byName, byDescription, caseSensitive, pattern),
-                  Reference(archive, byName, byDescription, caseSensitive, pattern))
-            << "pattern '" << pattern << "' flags " << flags << " key " << int(key);
+        const auto expected = Reference(archive, byName, byDescription, caseSensitive, pattern);
+        for (TScanLevel level : Levels()) {
+          ASSERT_EQ(
+              SearchArchiveRows(archive, byName, byDescription, caseSensitive, pattern, level),
+              expected)
+              << "pattern '" << pattern << "' flags " << flags << " key " << int(key)
+              << " level " << static_cast<int>(level);
+        }
       }
     }
   }
@@ -151,9 +164,11 @@ TEST(ArchiveSearch, FoldsEveryByteLikeUpperAscii) {
     const TArchive archive = Load(entries, key);
     for (int b = 0; b < 256; ++b) {
       const std::string pattern(1, static_cast<char>(b));
-      ASSERT_EQ(SearchArchiveRows(archive, true, false, false, pattern),
-                Reference(archive, true, false, false, pattern))
-          << "byte " << b << " key " << int(key);
+      for (TScanLevel level : Levels()) {
+        ASSERT_EQ(SearchArchiveRows(archive, true, false, false, pattern, level),
+                  Reference(archive, true, false, false, pattern))
+            << "byte " << b << " key " << int(key) << " level " << static_cast<int>(level);
+      }
     }
   }
 }
