@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/search/crypt.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
@@ -117,17 +118,11 @@ TEST(Crypt, TwiceGivesBackTheTextAndKeepsTheLength) {
 
 class ArchiveFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FDir = std::filesystem::path(testing::TempDir()) /
-           ("arch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(FDir);
-    std::filesystem::create_directories(FDir);
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(FDir / name, std::ios::binary) << bytes;
   }
-  std::filesystem::path FDir;
+  TScratchDir FScratch{"arch"};
+  const std::filesystem::path FDir = FScratch.Path();
 };
 
 TEST_F(ArchiveFile, MissingFileGivesFalseAndNoEntries) {

@@ -6,30 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/settings/ini_fixture.h"
 
 namespace {
 
-class IniFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FDir = std::filesystem::path(testing::TempDir()) /
-           ("ini_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(FDir);
-    std::filesystem::create_directories(FDir);
-    FFile = FDir / "PELTA.INI";
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
-  void Write(const std::string& content) { std::ofstream(FFile, std::ios::binary) << content; }
-  std::string Read() const {
-    std::ifstream in(FFile, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-  std::filesystem::path FDir, FFile;
-};
+using IniFileTest = TIniFixture;
 
 struct TReadCase {
   const char* Content;
