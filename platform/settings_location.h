@@ -1,6 +1,6 @@
 // Where the browser keeps its settings file: $XDG_CONFIG_HOME/vexa/PELTA.INI, with ~/.config as
-// the base when XDG_CONFIG_HOME is unset, empty or not absolute (XDG Base Directory
-// Specification). The directory is made only when the file is first written.
+// the base when XDG_CONFIG_HOME is unset, empty or not absolute (the freedesktop.org base
+// directory rules). The directory is made only when the file is first written.
 #pragma once
 
 #include "browser/shell/result.h"
