@@ -1,4 +1,5 @@
 // vexa-disc: builds, checks and inspects discs, and unpacks archives with the browser's own units.
+#include "tools/vexa-disc/command_help.h"
 #include "tools/vexa-disc/commands.h"
 
 #include <cstdio>
@@ -26,10 +27,31 @@ constexpr TCommand kCommands[] = {
     {"check", CmdCheck, "check DISCDIR"},
 };
 
+void PrintUsage(std::FILE* out) {
+  std::fputs("usage:\n", out);
+  for (const auto& c : kCommands) std::fprintf(out, "  vexa-disc %s\n", c.Usage);
+}
+
 int Usage() {
-  std::fputs("usage:\n", stderr);
-  for (const auto& c : kCommands) std::fprintf(stderr, "  vexa-disc %s\n", c.Usage);
+  PrintUsage(stderr);
   return 2;
+}
+
+// "--help" anywhere before "--", or "-h" right after the command: "-h" later on may be a search
+// pattern, while "--help" is no valid argument of any command.
+bool AsksForHelp(char** first, char** end) {
+  if (first != end && IsHelpOption(*first)) return true;
+  for (char** a = first; a != end && std::string_view(*a) != "--"; ++a) {
+    if (std::string_view(*a) == "--help") return true;
+  }
+  return false;
+}
+
+int PrintCommandHelp(const TCommand& c) {
+  std::printf("usage: vexa-disc %s\n", c.Usage);
+  const std::string_view help = CommandHelp(c.Name);
+  std::fwrite(help.data(), 1, help.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -37,8 +59,15 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string_view name = argv[1];
+  if (IsHelpOption(name)) {
+    PrintUsage(stdout);
+    std::fputs(kToolHelp, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   for (const auto& c : kCommands) {
-    if (name == c.Name) return c.Run(TArgs(argv + 2, argv + argc));
+    if (name != c.Name) continue;
+    if (AsksForHelp(argv + 2, argv + argc)) return PrintCommandHelp(c);
+    return c.Run(TArgs(argv + 2, argv + argc));
   }
   std::fprintf(stderr, "vexa-disc: unknown command '%s'\n", argv[1]);
   return Usage();

@@ -1,0 +1,155 @@
+#include "tools/vexa-disc/command_help.h"
+
+namespace {
+
+struct THelp {
+  std::string_view Command;
+  std::string_view Text;
+};
+
+// The archive key option, shared by the commands that read or write the archive index.
+#define ARCHIVE_KEY_OPTION                                                                  \
+  "  --archive-key=N   the key (0-255) the archive index snd.dll is encoded with;\n"        \
+  "                    default 144, as the browser's settings have it\n"
+
+constexpr THelp kHelps[] = {
+    {"build",
+     "\nMakes DISCDIR/vexa.dat, the catalogue the browser reads, from the UTF-8 TSV files of\n"
+     "SRCDIR: categories1.tsv, programs1.tsv and disc.tsv, and when present categories2.tsv,\n"
+     "programs2.tsv (the second layout) and archive.tsv (which makes DISCDIR/snd.dll, the index\n"
+     "of the programs of earlier discs). The first row of each file names its columns, in any\n"
+     "order. Every file is read and checked before anything is written: a refused source is\n"
+     "reported as FILE:LINE: MESSAGE and DISCDIR is left as it was.\n"
+     "\nOptions:\n" ARCHIVE_KEY_OPTION
+     "\nExit status:\n"
+     "  0  the disc's files were written\n"
+     "  1  a source was refused or a file could not be written\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc build zrodla/ plyta/ && vexa-disc check plyta/\n"},
+    {"dump",
+     "\nPrints what the browser reads from DISCDIR/vexa.dat and DISCDIR/snd.dll, one record a\n"
+     "line with TAB between the fields: the categories and programs of both layouts, the disc\n"
+     "information, then the archive index (or \"archive missing\"). Text is printed as UTF-8;\n"
+     "control characters appear as \\xHH.\n"
+     "\nOptions:\n" ARCHIVE_KEY_OPTION
+     "\nExit status:\n"
+     "  0  everything was printed\n"
+     "  1  the catalogue or the archive index cannot be read\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc dump /media/$USER/VEXA_2001 | less\n"},
+    {"search",
+     "\nRuns the browser's own search over layout N of the catalogue in DISCDIR, or with\n"
+     "--archive over the archive index of earlier discs, and prints the results in the order\n"
+     "the browser lists them: a program's name and its category key, or for the archive the\n"
+     "program, the disc, the directory and the description. Without --names and --descriptions\n"
+     "both are searched. Without --case the letters A-Z match in either case, as in the\n"
+     "browser; letters with Polish marks match only as typed.\n"
+     "\nOptions:\n"
+     "  --names           search the programs' names\n"
+     "  --descriptions    search the programs' descriptions\n"
+     "  --case            match letter case exactly\n"
+     "  --archive         search the archive index (snd.dll) instead of the catalogue\n"
+     "  --layout=N        the catalogue layout to search, 1 (default) or 2\n" ARCHIVE_KEY_OPTION
+     "  --                ends the options, for a PATTERN that begins with \"--\"\n"
+     "\nExit status:\n"
+     "  0  something was found\n"
+     "  1  nothing was found, or the disc's files cannot be read\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc search --archive --names plyta/ szachy\n"},
+    {"options",
+     "\nPrints the settings the browser reads from FILE (a PELTA.INI), one setting a line as\n"
+     "NAME<TAB>VALUE, with the browser's default for every setting FILE lacks; a missing FILE\n"
+     "gives all the defaults. The browser's own file is ~/.config/vexa/PELTA.INI.\n"
+     "\nExit status:\n"
+     "  0  the settings were printed\n"
+     "  1  the output could not be written\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc options ~/.config/vexa/PELTA.INI\n"},
+    {"unzip",
+     "\nUnpacks ARCHIVE into DESTDIR with the browser's own ZIP reader, as the browser's copy\n"
+     "does, then prints each entry's outcome and name (TAB between) and the run's result as\n"
+     "\"error CODE: MESSAGE\". On a terminal a progress bar is shown; Ctrl+C stops the run.\n"
+     "\nOptions:\n"
+     "  --password=P      the password of encrypted entries\n"
+     "  --keep-existing   leave files that already exist in DESTDIR\n"
+     "  --flat            unpack every file into DESTDIR itself, without the archive's folders\n"
+     "  --test            test the entries without writing anything\n"
+     "\nExit status:\n"
+     "  0  every entry was unpacked (or tested) without error\n"
+     "  1  the archive cannot be read, or the run ended with an error (printed as above)\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc unzip --test plyta/PROGRAMY/SZACHY/SZACHY.ZIP /tmp\n"},
+    {"zipinfo",
+     "\nLists the entries of ARCHIVE as the browser's ZIP reader sees them: first \"open CODE\"\n"
+     "and \"size BYTES\" (the unpacked size), then one line per entry with the name, the\n"
+     "extension, the packed and unpacked sizes, 1 for an encrypted entry, and the DOS date and\n"
+     "time, TAB between.\n"
+     "\nExit status:\n"
+     "  0  the archive was read\n"
+     "  1  the archive cannot be read (the error follows on stderr)\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc zipinfo plyta/PROGRAMY/SZACHY/SZACHY.ZIP\n"},
+    {"info",
+     "\nPrints where the browser would find the disc: AppDir (the directory holding vexa.dat),\n"
+     "DriveRoot (the disc's root, against which the catalogue's paths are resolved) and the\n"
+     "disc label it checks. Without DISC it looks where the browser looks when started without\n"
+     "an argument: the program's own directory, then the mounted media (discs first, then\n"
+     "whatever is mounted under /media, /run/media or /mnt).\n"
+     "\nExit status:\n"
+     "  0  a disc was found\n"
+     "  1  no disc was found\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc info\n"},
+    {"check",
+     "\nChecks the disc in DISCDIR the way the browser will use it and prints every problem a\n"
+     "user would meet, one a line: program paths that do not resolve on the disc, ZIP archives\n"
+     "that are missing or fail the browser's test, screenshots that cannot be decoded, and\n"
+     "categories that no tree can reach. The count follows on stderr.\n"
+     "\nExit status:\n"
+     "  0  no errors were found\n"
+     "  1  errors were found, or no catalogue is in DISCDIR\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc check /media/$USER/VEXA_2001\n"},
+};
+
+#undef ARCHIVE_KEY_OPTION
+
+}  // namespace
+
+const char* const kToolHelp =
+    "\nBuilds, checks and inspects the catalogue of a vexa cover disc, searches it as the\n"
+    "browser does, and lists and unpacks ZIP archives with the browser's own ZIP reader.\n"
+    "\nCommands:\n"
+    "  build     make vexa.dat (and snd.dll) from TSV sources\n"
+    "  dump      print what the browser reads from vexa.dat and snd.dll\n"
+    "  search    search the catalogue or the archive index\n"
+    "  options   print the settings the browser reads from a PELTA.INI file\n"
+    "  unzip     unpack or test a ZIP archive\n"
+    "  zipinfo   list a ZIP archive's entries\n"
+    "  info      where the browser would find the disc, and its label\n"
+    "  check     report everything on a disc that would fail for a user\n"
+    "\nOptions:\n"
+    "  -h, --help   show this help; after a command, that command's help\n"
+    "\nExit status:\n"
+    "  0  success\n"
+    "  1  failure, errors found, or (search) nothing found\n"
+    "  2  usage error\n"
+    "\nExample:\n"
+    "  vexa-disc build zrodla/ plyta/ && vexa-disc check plyta/\n";
+
+std::string_view CommandHelp(std::string_view command) {
+  for (const THelp& help : kHelps) {
+    if (help.Command == command) return help.Text;
+  }
+  return {};
+}
+
+bool IsHelpOption(std::string_view argument) { return argument == "--help" || argument == "-h"; }
