@@ -101,10 +101,21 @@ shot_browser_help() {
   browser_shot browser_help "[Glowne]" "$focus_window xdotool key alt+p"
 }
 
+# The README's pictures in docs/: the main window cropped to itself, the slide show scaled down.
+# Only on request (scripts/screenshots.sh docs), since it rewrites files of the repository.
+make_docs() {
+  shot_browser_main >/dev/null
+  shot_slajdy >/dev/null
+  mkdir -p docs
+  convert "$shots/browser_main.png" -trim +repage -strip docs/browser.png
+  convert "$shots/slajdy.png" -resize 800x -strip docs/slajdy.png
+  echo docs/browser.png docs/slajdy.png
+}
+
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   mapfile -t names < <(declare -F | awk '{print $3}' | sed -n 's/^shot_//p')
 fi
 for name in "${names[@]}"; do
-  "shot_$name"
+  if [ "$name" = docs ]; then make_docs; else "shot_$name"; fi
 done

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev
   zip unzip libarchive-tools p7zip-full python3 xvfb xauth x11-utils xdotool imagemagick xorriso
   e2fsprogs util-linux fonts-dejavu-core fonts-urw-base35
+  desktop-file-utils appstream man-db groff-base dpkg-dev file
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // slajdy [DIR]: the slide show. Its INI file is named after the program ("slajdy.ini") and lies
 // in DIR when given, else in the program's own directory; so do the pictures it lists. With
 // nothing to show the program ends at once, without a window or a message, with exit code 0.
+#include "browser/shell/file_any_case.h"
+#include "platform/disc_location.h"
 #include "slajdy/main.h"
 #include "slajdy/show_list.h"
 
@@ -9,15 +11,31 @@
 #include <QFileInfo>
 #include <QScreen>
 
+namespace {
+
+// Without DIR: the program's own directory, as on the disc. An installed program (started from
+// the desktop's menu) has no show beside it; then the show of the disc the browser would open.
+QString ShowDirectory(int argc, char** argv, const std::string& iniName) {
+  if (argc > 1) return QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath();
+  const QString own = QApplication::applicationDirPath();
+  if (QFileInfo::exists(QFile::decodeName(FindFileAnyCase(QFile::encodeName(own).toStdString(),
+                                                          iniName).c_str()))) {
+    return own;
+  }
+  const auto disc = FindDiscLocation(std::nullopt);
+  return disc ? QFile::decodeName(disc.Value().AppDir.c_str()) : own;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("slajdy"));
   QApplication::setApplicationDisplayName(QStringLiteral("slajdy"));
 
-  const QString dir = argc > 1 ? QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath()
-                               : QApplication::applicationDirPath();
   const std::string iniName =
       IniFileNameFor(QFile::encodeName(QApplication::applicationFilePath()).toStdString());
+  const QString dir = ShowDirectory(argc, argv, iniName);
   TfSplash fSplash(dir, QFile::decodeName(QByteArray::fromStdString(iniName)));
   if (fSplash.Terminated()) return 0;
   // The whole screen also where no window manager handles the full-screen request.

@@ -84,6 +84,31 @@ TEST(DiscLocation, MountedMediaDiscFilesystemsFirst) {
   EXPECT_FALSE(FindDiscLocation(std::nullopt, "", {}));
 }
 
+TEST(DiscLocation, FindsTheDiscTheDesktopMountedForTheUser) {
+  // udisks mounts a medium at /media/$USER/LABEL (or /run/media/$USER/LABEL), the label's spaces
+  // escaped as \040 in the mount table. A tree under /media stands for the user's folder there.
+  if (access("/media", W_OK) != 0) GTEST_SKIP() << "/media is not writable";
+  TTempTree user("/media");
+  const std::string photos = user.Dir("ZDJECIA");  // a stick without a catalogue, mounted first
+  const std::string disc = user.Dir("VEXA 2001");
+  user.File("ZDJECIA/obraz.jpg");
+  user.File("VEXA 2001/Vexa.dat");
+  std::string escaped = Bare(disc);
+  escaped.replace(escaped.find(' '), 1, "\\040");
+  const TMountTable mounts = ParseMountInfo("1 0 8:1 / / rw - ext4 /dev/vda rw\n" +
+                                            MountLine(2, Bare(photos), "vfat") +
+                                            MountLine(3, escaped, "vfat"));
+
+  const auto found = FindDiscLocation(std::nullopt, "/usr/bin", mounts);
+  ASSERT_TRUE(found) << found.Error().Message;
+  EXPECT_EQ(found.Value().AppDir, disc);
+  EXPECT_EQ(found.Value().DriveRoot, disc);
+  // Opened by its folder, as the desktop entry passes it, the same disc has the same root.
+  const auto opened = FindDiscLocation(Bare(disc), "/usr/bin", mounts);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened.Value().DriveRoot, disc);
+}
+
 TEST(DiscLocation, DriveRootIsTheDiscMountHoldingTheProgram) {
   TTempTree tree;
   const std::string disc = tree.Dir("disc");
