@@ -1,5 +1,6 @@
 // The anchor of the start-up benchmark: a minimal Qt Widgets program that shows one window with
-// a 200-item tree and a 750-item list and ends after its first paint.
+// a 200-item tree and a 750-item list and ends at once after its first paint, as the browser's
+// probe does.
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -7,20 +8,17 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdlib>
+
 namespace {
 
 class TFirstPaint : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !FSeen) {
-      FSeen = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    }
+    // Queued, so that the paint itself is done first.
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, [] { std::_Exit(0); });
     return QObject::eventFilter(watched, event);
   }
-
- private:
-  bool FSeen = false;
 };
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "browser/catalogue/str_base.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "browser/shell/file_any_case.h"
-#include "browser/shell/std_file.h"
+#include "browser/shell/file_image.h"
 
 namespace {
 
@@ -173,34 +171,6 @@ int ParseRecords(std::string_view section, int fieldCount, std::vector<TRecord>&
   return static_cast<int>(records.size());
 }
 
-// ---------------------------------------------------------------------------------------------
-// Reading the file whole, with one read into one buffer.
-
-TError FileError(const std::string& path, int err) {
-  return TError{err, path + ": " + std::strerror(err)};
-}
-
-TResult<std::string> ReadWholeFile(const std::string& path) {
-  errno = 0;
-  TStdFile file(path, "rb");
-  if (!file.Get()) return FileError(path, errno ? errno : ENOENT);
-  if (std::fseek(file.Get(), 0, SEEK_END) != 0) return FileError(path, errno);
-  const long size = std::ftell(file.Get());
-  if (size < 0 || std::fseek(file.Get(), 0, SEEK_SET) != 0) return FileError(path, errno);
-  std::string buffer;
-  try {
-    buffer.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};
-  }
-  const size_t got = std::fread(buffer.data(), 1, buffer.size(), file.Get());
-  if (got < buffer.size()) {
-    if (std::ferror(file.Get())) return FileError(path, errno ? errno : EIO);
-    buffer.resize(got);  // the file shrank while being read: parse what it held
-  }
-  return buffer;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -217,9 +187,9 @@ void TCatalogue::ParseCatalogue(std::string_view image, int layout) {
 
 TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
   try {
-    auto image = ReadWholeFile(FindFileAnyCase(appDir, kCatalogueFileName));
+    const TResult<TFileImage> image = TFileImage::Read(FindFileAnyCase(appDir, kCatalogueFileName));
     if (!image) return image.Error();
-    ParseCatalogue(image.Value(), layout);
+    ParseCatalogue(image.Value().Bytes(), layout);
     return Success();
   } catch (const std::bad_alloc&) {
     return TError{ENOMEM, "Brak pamięci na bufor danych."};

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "browser/search/crypt.h"
 #include "browser/shell/file_any_case.h"
 
@@ -57,33 +59,50 @@ std::optional<std::filesystem::path> FindArchiveFile(const std::filesystem::path
   return file;
 }
 
+TResult<TArchiveFile> OpenArchiveFile(const std::filesystem::path& dir) {
+  TArchiveFile opened;
+  const std::optional<std::filesystem::path> file = FindArchiveFile(dir);
+  if (!file) return opened;
+  opened.FFile.reset(std::fopen(file->c_str(), "rb"));
+  if (!opened.FFile) {
+    const int code = errno;
+    return TError{code, file->string() + ": " + std::generic_category().message(code)};
+  }
+  opened.FPath = *file;
+  return opened;
+}
+
 TResult<bool> TArchive::LoadArchive(const std::filesystem::path& dir, unsigned char archiveKey) {
   FreeArchive();
-  const std::optional<std::filesystem::path> file = FindArchiveFile(dir);
-  if (!file) return false;
+  TResult<TArchiveFile> file = OpenArchiveFile(dir);
+  if (!file) return file.Error();
+  if (!file.Value().IsOpen()) return false;
+  const TStatus read = ReadArchiveFile(std::move(file).Value(), archiveKey);
+  if (!read) return read.Error();
+  return true;
+}
 
-  auto fail = [&](int code) -> TResult<bool> {
+TStatus TArchive::ReadArchiveFile(TArchiveFile file, unsigned char archiveKey) {
+  FreeArchive();
+  if (!file.IsOpen()) return Success();
+  std::FILE* const in = file.FFile.get();
+  auto fail = [&](int code) -> TStatus {
     FreeArchive();
-    return TError{code, file->string() + ": " + std::generic_category().message(code)};
+    return TError{code, file.FPath.string() + ": " + std::generic_category().message(code)};
   };
-  std::FILE* in = std::fopen(file->c_str(), "rb");
-  if (in == nullptr) return fail(errno);
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(*file, ec);
-  if (ec) {
-    std::fclose(in);
-    return fail(ec.value());
-  }
+  // The size of what was opened: the name may have gone or changed since.
+  struct stat st {};
+  if (fstat(fileno(in), &st) != 0) return fail(errno);
+  const auto size = static_cast<std::size_t>(st.st_size);
   // One read into the buffer that the entries will point into.
   FBuffer = std::make_unique_for_overwrite<char[]>(size + 1);
   const std::size_t got = std::fread(FBuffer.get(), 1, size, in);
   const bool readFailed = std::ferror(in) != 0;
   const int readErrno = errno;
-  std::fclose(in);
   if (readFailed) return fail(readErrno != 0 ? readErrno : EIO);
   FDataSize = got;
   ParseBuffer(archiveKey);
-  return true;
+  return Success();
 }
 
 void TArchive::LoadArchiveBytes(std::string_view fileBytes, unsigned char archiveKey) {

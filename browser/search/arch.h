@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +33,28 @@ struct TArchiveRec {
   std::string_view Description;
 };
 
+// An index file opened and not read yet. The browser opens it before its window shows, so that a
+// missing or unopenable file ends the start-up at once, and reads it afterwards in the background.
+class TArchiveFile {
+ public:
+  // Closed: there was no index file.
+  bool IsOpen() const { return FFile != nullptr; }
+  const std::filesystem::path& Path() const { return FPath; }
+
+ private:
+  friend TResult<TArchiveFile> OpenArchiveFile(const std::filesystem::path& dir);
+  friend class TArchive;
+  struct TCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::filesystem::path FPath;
+  std::unique_ptr<std::FILE, TCloser> FFile;
+};
+
+// Opens the index file of dir (FindArchiveFile). A closed file: there is no such file. An error
+// (naming the file and the system's reason): the file exists but cannot be opened.
+TResult<TArchiveFile> OpenArchiveFile(const std::filesystem::path& dir);
+
 // The loaded index. Move-only, since the records point into its buffer.
 class TArchive {
  public:
@@ -45,6 +68,10 @@ class TArchive {
   // index is empty. Value true: the whole file was read. An error (naming the file and the
   // system's reason): the file exists but could not be read; the index is empty then.
   TResult<bool> LoadArchive(const std::filesystem::path& dir, unsigned char archiveKey);
+
+  // Reads the whole of an opened index file (OpenArchiveFile) and closes it. An error names the
+  // file and the system's reason; the index is empty then, as it is for a closed file.
+  TStatus ReadArchiveFile(TArchiveFile file, unsigned char archiveKey);
 
   // Loads the index from the bytes of a whole index file already in memory.
   void LoadArchiveBytes(std::string_view fileBytes, unsigned char archiveKey);

@@ -82,9 +82,9 @@ void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezion
     Discard(frmZnalezione);
   }
 
-  if (archive && pattern && context.Archive != nullptr &&
-      SearchArchive(*context.Archive, context.MainWindow, byName, byDescription, caseSensitive,
-                    *archFound, *pattern)) {
+  const TArchive* index = archive && pattern && context.Archive ? context.Archive() : nullptr;
+  if (index != nullptr && SearchArchive(*index, context.MainWindow, byName, byDescription,
+                                        caseSensitive, *archFound, *pattern)) {
     ShowTopmost(*archFound);
     return;
   }

@@ -10,13 +10,17 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class TArchive;
 
 // What the find command works with.
 struct TFindContext {
   QWidget* MainWindow = nullptr;  // parent of the dialog and the results windows; busy cursor
   TFoundTarget Target;            // the main window's tree, list and catalogue
-  const TArchive* Archive = nullptr;
+  // The archive index, called only when the archive search runs (it may wait for the index's
+  // read to end); unset or null: no index.
+  std::function<const TArchive*()> Archive;
   QString HelpFile;               // AppDir + "VEXAS.HLP", for the dialog's "&Pomoc"
 };
 

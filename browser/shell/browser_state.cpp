@@ -5,6 +5,8 @@
 #include "platform/disc_label.h"
 #include "platform/settings_location.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 TBrowserState& ProcessState() {
@@ -36,6 +38,25 @@ bool CheckDisc() {
   if (GetDiscLabel(state.DriveRoot) == state.DiscLabel) return true;
   ShowErrorReport(QString::fromUtf8(kDiscMissingMessage));
   return false;
+}
+
+const TArchive& LoadedArchive() {
+  TBrowserState& state = Browser();
+  if (state.ArchiveLoader.Pending()) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const TStatus read = state.ArchiveLoader.Finish(state.Archive);
+    QGuiApplication::restoreOverrideCursor();
+    if (!read) ShowErrorReport(FileReadError(read.Error().Message));
+  }
+  return state.Archive;
+}
+
+QString FileReadError(const std::string& reason) {
+  const std::size_t split = reason.rfind(": ");
+  const std::string path = split == std::string::npos ? reason : reason.substr(0, split);
+  const std::string why = split == std::string::npos ? std::string() : reason.substr(split + 2);
+  return QStringLiteral("Błąd: Nie mogę odczytać pliku ") + QString::fromStdString(path) +
+         QStringLiteral("\r\r") + QString::fromStdString(why);
 }
 
 std::string BrowserSettingsFile() { return SettingsFilePath(); }

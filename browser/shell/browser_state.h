@@ -11,18 +11,21 @@
 //     Options          the settings (PELTA.INI), loaded at start, saved on exit and by Opcje
 //   unit StrBase, Arch
 //     Catalogue        the catalogue: layouts, working arrays, ShownPrograms, FoundCategoryKeys
-//     Archive          the archive index of earlier discs
+//     Archive          the archive index of earlier discs, once ArchiveLoader has read it
+//     ArchiveLoader    the index's read, started at start-up, in the background
 //   unit main
 //     frmMain          the main window (nullptr until it exists)
 //     HintWindow       the one program-hint window (created last at start-up)
 //     ActionsReady     false while a screenshot is shown or the copy dialogs are open
 //     ApplicationTitle "VEXA-CD", then the catalogue's title
 //
-// Everything is touched from the user-interface thread only.
+// Everything is touched from the user-interface thread only; the index being read belongs to
+// ArchiveLoader's thread until LoadedArchive takes it.
 #pragma once
 
 #include "browser/catalogue/str_base.h"
 #include "browser/search/arch.h"
+#include "browser/shell/archive_loader.h"
 #include "browser/settings/ini_tools.h"
 
 #include <QString>
@@ -45,6 +48,7 @@ struct TBrowserState {
 
   TCatalogue Catalogue;
   TArchive Archive;
+  TArchiveLoader ArchiveLoader;
 
   TfrmMain* frmMain = nullptr;
   THintWindow* HintWindow = nullptr;
@@ -76,6 +80,13 @@ void HideHintWindow();
 // The disc check before every disc action: compares the label of DriveRoot now with DiscLabel.
 // When they differ it reports "Błąd: Włóż odpowiednią płytę do napędu." and returns false.
 bool CheckDisc();
+
+// The archive index, once its background read has ended: waits for it under the busy cursor. A
+// read that failed is reported with FileReadError, the first time only, and leaves the index empty.
+const TArchive& LoadedArchive();
+
+// The error report's text for a file that cannot be read; reason reads "path: system's reason".
+QString FileReadError(const std::string& reason);
 
 // Saves Options to the settings file; a failure shows the settings' write-failure message (each
 // time it happens) and the browser carries on. True when saved.

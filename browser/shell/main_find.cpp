@@ -19,7 +19,7 @@ void TfrmMain::btnFindClick() {
   context.Target.CurrentCategory = &state.CurrentCategory;
   context.Target.ShowProgram = [this](int index) { ShowProgram(index); };
   context.Target.NodeKey = [](const QTreeWidgetItem& node) { return NodeKey(&node); };
-  context.Archive = &state.Archive;
+  context.Archive = [] { return &LoadedArchive(); };
   context.HelpFile = QString::fromStdString(state.AppDir) + QString::fromLatin1(kFindHelpFileName);
   RunFindCommand(context, frmZnalezione, frmArchZnalez);
 }

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -77,15 +78,6 @@ QLabel* MakeTitle(QWidget* parent, const char* name, const QString& text) {
   label->setFont(font);
   label->adjustSize();
   return label;
-}
-
-// The message for a catalogue that cannot be read. The loader's reason reads "path: reason".
-QString CatalogueReadError(const std::string& reason) {
-  const std::size_t split = reason.rfind(": ");
-  const std::string path = split == std::string::npos ? reason : reason.substr(0, split);
-  const std::string why = split == std::string::npos ? std::string() : reason.substr(split + 2);
-  return QStringLiteral("Błąd: Nie mogę odczytać pliku ") + QString::fromStdString(path) +
-         QStringLiteral("\r\r") + QString::fromStdString(why);
 }
 
 // x rounded to the nearest integer, halves to the even one.
@@ -250,7 +242,7 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
 
   const TStatus loaded = state.Catalogue.LoadCatalogue(state.AppDir, state.Options.Drzewo);
   if (!loaded) {
-    ShowErrorReport(CatalogueReadError(loaded.Error().Message));
+    ShowErrorReport(FileReadError(loaded.Error().Message));
     return 1;
   }
 
@@ -261,12 +253,19 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
   TreeKategorie->clear();
   AddCategoryNodes(nullptr, "root");
 
-  const TResult<bool> archive =
-      state.Archive.LoadArchive(state.AppDir, static_cast<unsigned char>(state.Options.ArchiveKey));
-  if (!archive || !archive.Value()) {
+  // The index is opened here and read in the background once the window has been painted
+  // (paintEvent); LoadedArchive waits for it.
+  TResult<TArchiveFile> archive = OpenArchiveFile(state.AppDir);
+  if (!archive) {
+    ShowErrorReport(FileReadError(archive.Error().Message));
+    return 1;
+  }
+  if (!archive.Value().IsOpen()) {
     ShowErrorReport(QStringLiteral("Błąd: Brak pliku archiwum."));
     return 0;
   }
+  state.ArchiveLoader.Open(std::move(archive).Value(),
+                           static_cast<unsigned char>(state.Options.ArchiveKey));
 
   state.HintWindow = new THintWindow(this);
   // Centred on the screen, at least 640 x 480.
@@ -281,6 +280,7 @@ void TfrmMain::FormDestroy() {
   TBrowserState& state = Browser();
   SaveBrowserOptions();
   state.Catalogue = TCatalogue();
+  state.ArchiveLoader.Drop();
   state.Archive.FreeArchive();
 }
 
@@ -316,6 +316,14 @@ void TfrmMain::ArrangeControls() {
   FLastWidth = w;
   FLastHeight = h;
   ProgramIcon->move(w - 10 - ProgramIcon->width(), ProgramIcon->y());
+}
+
+void TfrmMain::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (FArchiveReadQueued) return;
+  FArchiveReadQueued = true;
+  // Queued, so that the whole first paint, children included, is over when the read starts.
+  QTimer::singleShot(0, this, [] { Browser().ArchiveLoader.StartReading(); });
 }
 
 // ---- category tree --------------------------------------------------------------------------

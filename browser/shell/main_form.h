@@ -121,6 +121,7 @@ class TfrmMain : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,4 +142,6 @@ class TfrmMain : public QWidget {
   void PopupAt(const QPoint& globalPos);
   bool IsProgramListWidget(const QObject* object) const;
   void UpdateNodeIcon(QTreeWidgetItem* node);
+
+  bool FArchiveReadQueued = false;
 };

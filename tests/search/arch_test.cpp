@@ -156,6 +156,27 @@ TEST_F(ArchiveFile, FindsTheFileInAnyLetterCaseAndLoadsIt) {
   EXPECT_EQ(archive.ArchiveLastIndex(), -1);
 }
 
+TEST_F(ArchiveFile, AnOpenedFileIsReadLaterEvenWhenItsNameIsGone) {
+  Write("snd.dll", kFull);
+  TResult<TArchiveFile> file = OpenArchiveFile(FDir);
+  ASSERT_TRUE(file.Ok());
+  ASSERT_TRUE(file.Value().IsOpen());
+  EXPECT_EQ(file.Value().Path(), FDir / "snd.dll");
+  // The browser opens the file at start-up and reads it afterwards: what was opened is read.
+  std::filesystem::remove(FDir / "snd.dll");
+  TArchive archive;
+  ASSERT_TRUE(archive.ReadArchiveFile(std::move(file).Value(), kKey).Ok());
+  ASSERT_EQ(archive.ArchiveLastIndex(), 0);
+  EXPECT_EQ(archive.ArchiveEntries()[0].Description, "Strzelanina");
+
+  // No file: a closed one, whose read leaves the index empty.
+  TResult<TArchiveFile> none = OpenArchiveFile(FDir);
+  ASSERT_TRUE(none.Ok());
+  EXPECT_FALSE(none.Value().IsOpen());
+  EXPECT_TRUE(archive.ReadArchiveFile(std::move(none).Value(), kKey).Ok());
+  EXPECT_EQ(archive.ArchiveLastIndex(), -1);
+}
+
 TEST_F(ArchiveFile, TheKeyIsAParameter) {
   Write("snd.dll", CryptString("CD", 7) + "\t" + CryptString("K", 7) + "\t" +
                        CryptString("Nazwa", 7) + "\t" + CryptString("Opis", 7) + "\t");

@@ -44,7 +44,7 @@ class FindCommandTest : public ::testing::Test {
         Archive(MakeArchive()) {
     Context.MainWindow = &Main.Window;
     Context.Target = Main.Target();
-    Context.Archive = &Archive;
+    Context.Archive = [this] { return &Archive; };
     Context.HelpFile = QStringLiteral("/nonexistent/VEXAS.HLP");
   }
 

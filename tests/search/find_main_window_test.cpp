@@ -101,6 +101,21 @@ TEST_F(FindInMainWindowTest, ClickingAHitOpensItsCategoryAndSelectsTheProgram) {
   EXPECT_EQ(Browser().Catalogue.ShownPrograms[0].Name, "Sudoku");
 }
 
+TEST_F(FindInMainWindowTest, TheIndexIsReadInTheBackgroundOnceTheWindowIsPaintedAndSearchedAfter) {
+  // Opened at start-up; the read waits for the window's first paint.
+  EXPECT_TRUE(Browser().ArchiveLoader.Pending());
+  EXPECT_EQ(Browser().Archive.ArchiveLastIndex(), -1);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+  FForm->repaint();
+  QTRY_VERIFY(Browser().ArchiveLoader.Reading());
+
+  Find(QStringLiteral("Sudoku"), true);
+  EXPECT_FALSE(Browser().ArchiveLoader.Pending());
+  EXPECT_EQ(Browser().Archive.ArchiveLastIndex(), 1);
+  ASSERT_NE(ArchFound(), nullptr);
+  EXPECT_EQ(FRunner.Shown.size(), 1u);  // the find dialog only
+}
+
 TEST_F(FindInMainWindowTest, HitWhoseKeyDiffersOnlyInLetterCaseChangesNothing) {
   Find(QStringLiteral("Szachy"), false);  // its category key is gry-akc, the tree's GRY-AKC
   ASSERT_NE(Found(), nullptr);
