@@ -2,20 +2,14 @@
 // about 100 MB of real files into a tmpfs directory: once as one 100 MB entry, once as a tree
 // of a few thousand files (both made by Info-ZIP zip at its default level 6). Prints the time
 // ratios against each peer at the end of the run.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "bench/run_peer.h"
 #include "bench/zip_bench_corpus.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -30,27 +24,6 @@ const fs::path kWork = "/dev/shm/vexa-bench-unzip";
 std::string VexaDisc() {
   const char* path = std::getenv("VEXA_DISC");
   return path != nullptr ? path : VEXA_DISC_PATH;
-}
-
-// Runs a program with its output thrown away; its CPU seconds (user + system) go to cpu.
-bool RunQuiet(const std::vector<std::string>& argv, double& cpu) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 struct TTool {
@@ -83,9 +56,9 @@ void Register(const std::string& corpus, const std::string& archive) {
         fs::remove_all(out);
         fs::create_directories(out);
         const auto start = std::chrono::steady_clock::now();
-        double cpu = 0;
-        if (!RunQuiet(tool.Command(archive, out.string()), cpu)) st.SkipWithError("tool failed");
-        cpuTotal += cpu;
+        const TPeerRun run = RunPeer(tool.Command(archive, out.string()));
+        if (!run.Ok) st.SkipWithError("tool failed");
+        cpuTotal += run.CpuSeconds;
         st.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       }

@@ -51,3 +51,28 @@ bool IsExistingDirectory(const std::string& path);
 // leaves the earlier target as it was. A read-only earlier copy is replaced too. The new file
 // gets the mode of a new file and the source's modification time.
 TStatus CopyHostFile(const std::string& source, const std::string& target);
+
+// Copies file after file as CopyHostFile does, holding the source's and the target's directory
+// of the last copy open: the next file of the same directories is then found by its name alone,
+// not by its whole path again for each step of the copy. A tree's copy takes one copier.
+class THostFileCopier {
+ public:
+  THostFileCopier() = default;
+  ~THostFileCopier();
+  THostFileCopier(const THostFileCopier&) = delete;
+  THostFileCopier& operator=(const THostFileCopier&) = delete;
+
+  TStatus Copy(const std::string& source, const std::string& target);
+
+ private:
+  struct TOpenDirectory {
+    std::string Path;  // with its trailing '/'
+    int Fd = -1;
+  };
+  // Opens the directory part of Path in Dir unless it is open there already; the name part, or
+  // nullptr (errno set) when the directory cannot be opened.
+  const char* OpenDirectoryOf(const std::string& path, TOpenDirectory& dir);
+
+  TOpenDirectory FSource;
+  TOpenDirectory FTarget;
+};

@@ -17,5 +17,5 @@ void THostCopy::CreateDirectoryWithParents(const std::string& dir) {
 }
 
 TStatus THostCopy::CopyFile(const std::string& source, const std::string& target) {
-  return CopyHostFile(source, target);
+  return FCopier.Copy(source, target);
 }

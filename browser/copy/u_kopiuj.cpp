@@ -29,6 +29,7 @@ constexpr int kStartInterval = 100;
 constexpr int kShownPathLength = 30;
 constexpr int kListedEntriesMax = 20;
 constexpr std::chrono::milliseconds kTextInterval(40);
+constexpr std::chrono::milliseconds kEventInterval(10);
 
 const QString kCr = QStringLiteral("\r");
 
@@ -196,6 +197,7 @@ bool TfrmKopiuj::CopyTree() {
                                  QStringLiteral("..."), kShownPathLength));
   THostCopy host;
   const TCopyWalkResult result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, host, *this);
+  SetProgressPosition(FProgress);
   if (result.Outcome == TCopyOutcome::Failed) {
     ShowErrorReport(QStringLiteral("Błąd: Błąd podczas kopiowania.") + kCr + kCr +
                     HostText(result.Reason));
@@ -221,11 +223,20 @@ void TfrmKopiuj::FileStarted(const std::string& name, const std::string& sourceD
 }
 
 void TfrmKopiuj::Advance(std::int64_t bytes) {
-  FProgress += bytes;
-  SetProgressPosition(FProgress);
+  FProgress += bytes;  // shown when events are handled, and at the end
 }
 
-void TfrmKopiuj::HandlePendingEvents() { QCoreApplication::processEvents(); }
+void TfrmKopiuj::HandlePendingEvents() {
+  // Handling events (and with them painting the bar) costs more than copying a small file, so
+  // between files it happens at most every kEventInterval: a click on "&Anuluj" or Escape still
+  // stops the walk within that time and the copy of the file under way, and the bar moves as
+  // smoothly as the eye follows it.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - FEventsHandled < kEventInterval) return;
+  FEventsHandled = now;
+  SetProgressPosition(FProgress);
+  QCoreApplication::processEvents();
+}
 
 void TfrmKopiuj::SetProgressRange(std::int64_t total) {
   FProgressScale = total > INT_MAX ? total / INT_MAX + 1 : 1;

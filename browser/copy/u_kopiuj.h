@@ -86,7 +86,8 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
   std::int64_t FUnzipTotal = 0;
   std::unique_ptr<TZipUnit> FZip;
   TTickSource FTickSource = nullptr;
-  std::chrono::steady_clock::time_point FTextShown;  // when the file texts last changed
+  std::chrono::steady_clock::time_point FTextShown;     // when the file texts last changed
+  std::chrono::steady_clock::time_point FEventsHandled;  // when the walk last handled events
   std::int64_t FProgress = 0;
   std::int64_t FProgressScale = 1;
 };

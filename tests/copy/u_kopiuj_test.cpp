@@ -16,7 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -162,6 +164,23 @@ TEST_F(CopyWindow, CancelDuringTheCopyStopsBeforeTheNextFile) {
   EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT"}));
 }
 
+// The window handles its events between files at most every few milliseconds: an Escape that
+// waits in the queue still stops the walk before the next file once that time has passed.
+TEST_F(CopyWindow, AnEscapeWaitingInTheQueueStopsTheWalk) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) Disc.File(std::string("GRA/") + name, name);
+  Params.CopySize = 20;
+  const TCopyRun run = RunCopy(Params, [](TfrmKopiuj& form) {
+    QObject::connect(&form, &TfrmKopiuj::CopyingFile, [&form](const QString& name) {
+      if (name != "C.TXT") return;
+      QCoreApplication::postEvent(form.btnAnuluj,
+                                  new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+  });
+  EXPECT_EQ(run.Result, kMrCancel);
+  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT", "B.TXT"}));
+}
+
 TEST_F(CopyWindow, AMissingSourceIsACopyErrorNotSuccess) {
   Params.CopySize = 10;
   const TCopyRun run = RunCopy(Params);
@@ -184,6 +203,25 @@ TEST_F(CopyWindow, AFullDiskStopsTheCopyWithTheCopyError) {
   EXPECT_EQ(run.Shown[0].Caption, "Błąd");
   EXPECT_TRUE(run.Shown[0].Text.startsWith("Błąd: Błąd podczas kopiowania."));
   // What was copied stays, the file that did not fit leaves nothing behind, nothing follows it.
+  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT"}));
+}
+
+// A disc copy on the full disk itself: there the kernel copies the data, and its error is the
+// copy error all the same.
+TEST_F(CopyWindow, AFullDiskStopsACopyWithinItsOwnFileSystem) {
+  TSmallTmpfs small(64 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << small.Reason();
+  Params.CopySource = small.Root() + "CD/GRA/";
+  Params.CopyTarget = small.Root() + "GRA/";
+  WriteTextFile(Params.CopySource + "A.TXT", std::string(8 * 1024, 'a'));
+  WriteTextFile(Params.CopySource + "B.BIN", std::string(40 * 1024, 'b'));
+  WriteTextFile(Params.CopySource + "C.TXT", "c");
+  Params.CopySize = 8 * 1024 + 40 * 1024 + 1;
+  const TCopyRun run = RunCopy(Params);
+  EXPECT_EQ(run.Result, kMrCancel);
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_TRUE(run.Shown[0].Text.startsWith("Błąd: Błąd podczas kopiowania.\r\r"));
+  EXPECT_NE(run.Shown[0].Text.indexOf("No space left on device"), -1) << run.Shown[0].Text.toStdString();
   EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT"}));
 }
 

@@ -14,6 +14,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -152,6 +155,56 @@ TEST(HostFiles, AFailedCopyLeavesTheEarlierTargetAsItWas) {
   }
   EXPECT_FALSE(CopyHostFile(tree.File("disc/x", "x"), tree.Path("brak/x")));
   EXPECT_FALSE(std::filesystem::exists(tree.Path("brak")));
+}
+
+// Within a file system the kernel copies the data, between file systems read and write do, and
+// a file of /proc (size 0, yet it reads as text) is read: every byte arrives each way.
+TEST(HostFiles, EveryByteArrivesWithinAndAcrossFileSystems) {
+  TTempTree source;
+  std::string big(600 * 1024 + 3, '\0');  // more than one read buffer
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 4096);
+  const std::vector<std::string> contents = {"", "x", big, ReadFileText("/proc/version")};
+  const std::vector<std::string> sources = {source.File("pusty", ""), source.File("maly", "x"),
+                                            source.File("duzy", big), "/proc/version"};
+  for (const char* parent : {"/tmp", "/dev/shm"}) {
+    if (!IsExistingDirectory(parent)) continue;
+    TTempTree target(parent);
+    for (size_t i = 0; i < sources.size(); ++i) {
+      const std::string copy = target.Path(std::to_string(i));
+      ASSERT_TRUE(CopyHostFile(sources[i], copy)) << sources[i] << " -> " << copy;
+      EXPECT_EQ(ReadFileText(copy), contents[i]) << sources[i] << " -> " << copy;
+    }
+  }
+}
+
+TEST(HostFiles, ACopierFollowsItsFilesFromDirectoryToDirectory) {
+  TTempTree tree;
+  tree.File("cd/A/1", "a1");
+  tree.File("cd/A/2", "a2");
+  tree.File("cd/B/3", "b3");
+  tree.Dir("kopia/A");
+  tree.Dir("kopia/B");
+  THostFileCopier copier;
+  const std::pair<const char*, const char*> copies[] = {
+      {"cd/A/1", "kopia/A/1"}, {"cd/A/2", "kopia/A/2"}, {"cd/B/3", "kopia/B/3"}, {"cd/A/1", "kopia/B/1"}};
+  for (const auto& [from, to] : copies) ASSERT_TRUE(copier.Copy(tree.Path(from), tree.Path(to))) << to;
+  EXPECT_EQ(ReadFileText(tree.Path("kopia/A/2")), "a2");
+  EXPECT_EQ(ReadFileText(tree.Path("kopia/B/3")), "b3");
+  EXPECT_EQ(ReadFileText(tree.Path("kopia/B/1")), "a1");
+
+  // A target directory that is not there is the copy's error, and the copier goes on after it.
+  const TStatus missing = copier.Copy(tree.Path("cd/A/1"), tree.Path("brak/1"));
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.Error().Message.find(tree.Path("brak/1")), std::string::npos);
+  EXPECT_NE(missing.Error().Message.find("No such file or directory"), std::string::npos);
+  ASSERT_TRUE(copier.Copy(tree.Path("cd/B/3"), tree.Path("kopia/A/3")));
+  EXPECT_EQ(ReadFileText(tree.Path("kopia/A/3")), "b3");
+  // Nothing but the copies: no temporary stays behind.
+  for (const auto& [dir, count] : {std::pair{"kopia/A", 3}, std::pair{"kopia/B", 2}}) {
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Path(dir)),
+                            std::filesystem::directory_iterator()),
+              count);
+  }
 }
 
 // The disc as it is mounted (files 0400 in 0500 directories, owned by the user who mounted it),
