@@ -2,6 +2,7 @@
 // in DIR when given, else in the program's own directory; so do the pictures it lists. With
 // nothing to show the program ends at once, without a window or a message, with exit code 0.
 #include "browser/shell/file_any_case.h"
+#include "browser/shell/program_options.h"
 #include "platform/disc_location.h"
 #include "slajdy/main.h"
 #include "slajdy/show_list.h"
@@ -12,6 +13,24 @@
 #include <QScreen>
 
 namespace {
+
+constexpr const char* kHelp =
+    "usage: slajdy [DIR]\n"
+    "\n"
+    "Shows full screen, one at a time, the pictures that slajdy.ini in DIR lists. Without DIR:\n"
+    "the program's own directory, else the disc the desktop mounted. A click shows the next\n"
+    "picture; \"Pomiń pokaz\" or a key that types a character ends the show.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   show this help\n"
+    "  --version    show the version\n"
+    "\n"
+    "Exit status: 0.\n"
+    "\n"
+    "Example:\n"
+    "  slajdy /media/$USER/VEXA_2001\n"
+    "\n"
+    "Manual: man slajdy\n";
 
 // Without DIR: the program's own directory, as on the disc. An installed program (started from
 // the desktop's menu) has no show beside it; then the show of the disc the browser would open.
@@ -29,6 +48,8 @@ QString ShowDirectory(int argc, char** argv, const std::string& iniName) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so they work without a display too.
+  if (const auto status = AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("slajdy"));
   QApplication::setApplicationDisplayName(QStringLiteral("slajdy"));

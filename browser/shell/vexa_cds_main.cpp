@@ -1,9 +1,39 @@
 // vexa_cds [DISC]: the disc browser.
 #include "browser/shell/browser_start.h"
+#include "browser/shell/program_options.h"
 
 #include <QApplication>
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: vexa_cds [DISC]\n"
+    "\n"
+    "Browses the programs of a computer magazine's cover disc: runs, installs and copies them,\n"
+    "and searches this disc and the list of programs on earlier discs.\n"
+    "\n"
+    "DISC is the directory that holds the disc's catalogue vexa.dat (or that file itself): a\n"
+    "mounted disc, a mounted disc image or a copy of a disc in a folder. Without DISC the\n"
+    "browser opens the disc the desktop mounted (under /media, /run/media or /mnt).\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   show this help\n"
+    "  --version    show the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  normal end\n"
+    "  1  no disc, or no readable catalogue, was found\n"
+    "\n"
+    "Example:\n"
+    "  vexa_cds /media/$USER/VEXA_2001\n"
+    "\n"
+    "Settings: ~/.config/vexa/PELTA.INI. Manual: man vexa_cds\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so they work without a display too.
+  if (const auto status = AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
   QApplication app(argc, argv);
   return RunBrowser(app, QApplication::arguments());
 }

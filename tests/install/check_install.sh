@@ -63,8 +63,11 @@ else
   fail "AppStream metainfo missing"
 fi
 
-# The installed tool runs from the install tree.
-"$prefix/bin/vexa-disc" --help | grep -q '^usage:' || fail "installed vexa-disc --help"
+# The installed programs run from the install tree (answering --version needs no display).
+for program in vexa_cds slajdy vexa-disc; do
+  version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --version 2>&1)
+  [[ "$version" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "installed $program --version: $version"
+done
 
 [ -f "$prefix/share/doc/vexa/README.md" ] || fail "README.md missing from the documentation"
 

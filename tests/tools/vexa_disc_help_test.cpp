@@ -1,8 +1,10 @@
-// vexa-disc --help and COMMAND --help through the real executable: every command has its usage,
-// each option of the usage line explained, its exit statuses and an example; help goes to
-// stdout with status 0, while "-h" after other arguments stays an ordinary argument.
+// --help and --version of the three programs through the real executables, without a display;
+// vexa-disc COMMAND --help: every command has its usage, each option of the usage line
+// explained, its exit statuses and an example; help goes to stdout with status 0, while "-h"
+// after other arguments stays an ordinary argument.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -71,6 +73,32 @@ TEST(VexaDiscHelp, ToolHelpListsEveryCommandAndArgumentsStayArguments) {
     EXPECT_EQ(search.Status, 1);
     EXPECT_EQ(search.Out, "");
     EXPECT_NE(search.Err.find("brak"), std::string::npos) << search.Err;
+  }
+}
+
+TEST(ProgramOptions, HelpAndVersionNeedNoDisplay) {
+  const TScratchDir scratch("help");
+  // The GUI programs answer before Qt starts: without a display Qt would abort them.
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(variable);
+  const struct {
+    const char* Path;
+    const char* Name;
+  } programs[] = {{"browser/shell/vexa_cds", "vexa_cds"},
+                  {"slajdy/slajdy", "slajdy"},
+                  {"tools/vexa-disc/vexa-disc", "vexa-disc"}};
+  for (const auto& program : programs) {
+    const std::string name = program.Name;
+    for (const char* option : {"--help", "-h"}) {
+      const TToolRun help = RunBuiltProgram(program.Path, {option}, scratch.Path());
+      EXPECT_EQ(help.Status, 0) << name << " " << option << ": " << help.Err;
+      EXPECT_TRUE(help.Out.starts_with("usage:")) << name << ": " << help.Out;
+      EXPECT_NE(help.Out.find(name + " "), std::string::npos) << name << ": " << help.Out;
+      EXPECT_NE(help.Out.find("--version"), std::string::npos) << name;
+    }
+    const TToolRun version = RunBuiltProgram(program.Path, {"--version"}, scratch.Path());
+    EXPECT_EQ(version.Status, 0) << name << ": " << version.Err;
+    EXPECT_TRUE(std::regex_match(version.Out, std::regex(name + R"( \d+\.\d+\.\d+\n)")))
+        << version.Out;
   }
 }
 

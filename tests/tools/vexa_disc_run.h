@@ -27,10 +27,11 @@ inline std::string ReadFileText(const std::filesystem::path& path) {
   return out.str();
 }
 
-// Runs vexa-disc with args; its stdout and stderr go through files in scratch.
-inline TToolRun RunVexaDisc(const std::vector<std::string>& args,
-                            const std::filesystem::path& scratch) {
-  std::string command = ShellQuote(VEXA_BINARY_DIR "/tools/vexa-disc/vexa-disc");
+// Runs a program of the build tree (a path below it) with args; its stdout and stderr go through
+// files in scratch.
+inline TToolRun RunBuiltProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& scratch) {
+  std::string command = ShellQuote(VEXA_BINARY_DIR "/" + program);
   for (const auto& a : args) command += " " + ShellQuote(a);
   const auto out = scratch / "tool.out";
   const auto err = scratch / "tool.err";
@@ -41,4 +42,10 @@ inline TToolRun RunVexaDisc(const std::vector<std::string>& args,
   run.Out = ReadFileText(out);
   run.Err = ReadFileText(err);
   return run;
+}
+
+// Runs vexa-disc with args.
+inline TToolRun RunVexaDisc(const std::vector<std::string>& args,
+                            const std::filesystem::path& scratch) {
+  return RunBuiltProgram("tools/vexa-disc/vexa-disc", args, scratch);
 }

@@ -138,6 +138,7 @@ const char* const kToolHelp =
     "  check     report everything on a disc that would fail for a user\n"
     "\nOptions:\n"
     "  -h, --help   show this help; after a command, that command's help\n"
+    "  --version    show the version\n"
     "\nExit status:\n"
     "  0  success\n"
     "  1  failure, errors found, or (search) nothing found\n"

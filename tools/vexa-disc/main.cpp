@@ -1,9 +1,10 @@
 // vexa-disc: builds, checks and inspects discs, and unpacks archives with the browser's own units.
+#include "browser/shell/program_options.h"
 #include "tools/vexa-disc/command_help.h"
 #include "tools/vexa-disc/commands.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -27,13 +28,14 @@ constexpr TCommand kCommands[] = {
     {"check", CmdCheck, "check DISCDIR"},
 };
 
-void PrintUsage(std::FILE* out) {
-  std::fputs("usage:\n", out);
-  for (const auto& c : kCommands) std::fprintf(out, "  vexa-disc %s\n", c.Usage);
+std::string UsageLines() {
+  std::string usage = "usage:\n";
+  for (const auto& c : kCommands) usage += std::string("  vexa-disc ") + c.Usage + "\n";
+  return usage;
 }
 
 int Usage() {
-  PrintUsage(stderr);
+  std::fputs(UsageLines().c_str(), stderr);
   return 2;
 }
 
@@ -59,11 +61,7 @@ int PrintCommandHelp(const TCommand& c) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string_view name = argv[1];
-  if (IsHelpOption(name)) {
-    PrintUsage(stdout);
-    std::fputs(kToolHelp, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (const auto status = AnswerHelpOrVersion(argc, argv, UsageLines() + kToolHelp)) return *status;
   for (const auto& c : kCommands) {
     if (name != c.Name) continue;
     if (AsksForHelp(argv + 2, argv + argc)) return PrintCommandHelp(c);
