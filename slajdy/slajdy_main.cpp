@@ -1,6 +1,7 @@
 // slajdy [DIR]: the slide show. Its INI file is named after the program ("slajdy.ini") and lies
-// in DIR when given, else in the program's own directory; so do the pictures it lists. With
-// nothing to show the program ends at once, without a window or a message, with exit code 0.
+// in DIR when given, else in the program's own directory, else (an installed program) on the
+// mounted disc; so do the pictures it lists. With nothing to show the program ends at once,
+// without a window or a message, with exit code 0.
 #include "browser/shell/file_any_case.h"
 #include "browser/shell/program_options.h"
 #include "platform/disc_location.h"
@@ -37,10 +38,8 @@ constexpr const char* kHelp =
 QString ShowDirectory(int argc, char** argv, const std::string& iniName) {
   if (argc > 1) return QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath();
   const QString own = QApplication::applicationDirPath();
-  if (QFileInfo::exists(QFile::decodeName(FindFileAnyCase(QFile::encodeName(own).toStdString(),
-                                                          iniName).c_str()))) {
-    return own;
-  }
+  const std::string ownIni = FindFileAnyCase(QFile::encodeName(own).toStdString(), iniName);
+  if (QFileInfo::exists(QFile::decodeName(ownIni.c_str()))) return own;
   const auto disc = FindDiscLocation(std::nullopt);
   return disc ? QFile::decodeName(disc.Value().AppDir.c_str()) : own;
 }
