@@ -1,8 +1,10 @@
-// CopyHostFile of host_files.h: one file copied through a temporary name in the target's
-// directory. A program's tree holds thousands of small files, so each copy costs as few system
-// calls as it can: the kernel copies the data itself where it can, and nothing is allocated or
-// cleared per file.
+// CopyHostFile and THostFileCopier of host_files.h: one file copied through a temporary name in
+// the target's directory. A program's tree holds thousands of small files, so each copy costs as
+// few system calls as it can: the kernel copies the data itself where it can, and nothing is
+// allocated or cleared per file.
 #include "platform/host_files.h"
+
+#include "browser/shell/file_descriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,26 +111,6 @@ bool CopyData(int from, int to, off_t size) {
   return ReadWriteCopy(from, to);
 }
 
-class TFd {
- public:
-  explicit TFd(int fd) : FFd(fd) {}
-  ~TFd() {
-    if (FFd >= 0) close(FFd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
-  // Closes now and reports what close reports (a delayed write error shows here).
-  bool Close() {
-    const int fd = FFd;
-    FFd = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int FFd;
-};
-
 // Copies Source to Target, each named relative to an open directory (or to the working
 // directory, AT_FDCWD); SourcePath and TargetPath are their whole paths, for the message.
 TStatus CopyAt(int sourceDir, const char* source, int targetDir, const char* target,
@@ -171,22 +153,15 @@ TStatus CopyHostFile(const std::string& source, const std::string& target) {
   return CopyAt(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), source, target);
 }
 
-THostFileCopier::~THostFileCopier() {
-  for (const TOpenDirectory* dir : {&FSource, &FTarget}) {
-    if (dir->Fd >= 0) close(dir->Fd);
-  }
-}
-
 const char* THostFileCopier::OpenDirectoryOf(const std::string& path, TOpenDirectory& dir) {
   const size_t slash = path.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::string_view directory =
       slash == std::string::npos ? std::string_view("./") : std::string_view(path.data(), nameStart);
-  if (dir.Fd < 0 || dir.Path != directory) {
-    if (dir.Fd >= 0) close(dir.Fd);
+  if (dir.Fd.Get() < 0 || dir.Path != directory) {
     dir.Path = directory;
-    dir.Fd = open(dir.Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir.Fd < 0) return nullptr;
+    dir.Fd.Reset(open(dir.Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Fd.Get() < 0) return nullptr;
   }
   return path.c_str() + nameStart;
 }
@@ -196,5 +171,5 @@ TStatus THostFileCopier::Copy(const std::string& source, const std::string& targ
   if (sourceName == nullptr) return CopyError(source, target, errno);
   const char* targetName = OpenDirectoryOf(target, FTarget);
   if (targetName == nullptr) return CopyError(source, target, errno);
-  return CopyAt(FSource.Fd, sourceName, FTarget.Fd, targetName, source, target);
+  return CopyAt(FSource.Fd.Get(), sourceName, FTarget.Fd.Get(), targetName, source, target);
 }

@@ -9,6 +9,7 @@
 //     umask, whatever the disc's own modes are (discs are mounted 0400 / 0500).
 #pragma once
 
+#include "browser/shell/file_descriptor.h"
 #include "browser/shell/result.h"
 
 #include <cstdint>
@@ -57,17 +58,12 @@ TStatus CopyHostFile(const std::string& source, const std::string& target);
 // not by its whole path again for each step of the copy. A tree's copy takes one copier.
 class THostFileCopier {
  public:
-  THostFileCopier() = default;
-  ~THostFileCopier();
-  THostFileCopier(const THostFileCopier&) = delete;
-  THostFileCopier& operator=(const THostFileCopier&) = delete;
-
   TStatus Copy(const std::string& source, const std::string& target);
 
  private:
   struct TOpenDirectory {
     std::string Path;  // with its trailing '/'
-    int Fd = -1;
+    TFd Fd;
   };
   // Opens the directory part of Path in Dir unless it is open there already; the name part, or
   // nullptr (errno set) when the directory cannot be opened.

@@ -1,5 +1,7 @@
 #include "browser/shell/file_image.h"
 
+#include "browser/shell/file_descriptor.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,21 +17,6 @@ namespace {
 TError FileError(const std::string& path, int err) {
   return TError{err, path + ": " + std::strerror(err)};
 }
-
-// Closes the descriptor when the reading is over, whichever way it ends.
-class TFd {
- public:
-  explicit TFd(int fd) : FFd(fd) {}
-  ~TFd() {
-    if (FFd >= 0) close(FFd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
-
- private:
-  int FFd;
-};
 
 }  // namespace
 
