@@ -34,7 +34,7 @@ void BM_LoadCatalogue(benchmark::State& state) {
     if (catalogue.ProgramCount != 1501 || catalogue.Layout2CategoryCount != 201) {
       state.SkipWithError("not the capacity disc");
     }
-    benchmark::DoNotOptimize(catalogue.Programs.data());
+    benchmark::DoNotOptimize(catalogue.Programs().data());
   }
 }
 BENCHMARK(BM_LoadCatalogue)->Unit(benchmark::kMillisecond);

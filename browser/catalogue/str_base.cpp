@@ -198,14 +198,23 @@ TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
 
 void TCatalogue::UseLayout(int layout) {
   if (layout == 1) {
-    Categories = Layout1Categories;
-    Programs = Layout1Programs;
     CategoryCount = Layout1CategoryCount;
     ProgramCount = Layout1ProgramCount;
   } else if (layout == 2) {
-    Categories = Layout2Categories;
-    Programs = Layout2Programs;
     CategoryCount = Layout2CategoryCount;
     ProgramCount = Layout2ProgramCount;
+  } else {
+    return;
   }
+  FLayout = layout;
+}
+
+const std::vector<TPanelElement>& TCatalogue::Categories() const {
+  static const std::vector<TPanelElement> kNone;
+  return FLayout == 1 ? Layout1Categories : FLayout == 2 ? Layout2Categories : kNone;
+}
+
+const std::vector<TListaElement>& TCatalogue::Programs() const {
+  static const std::vector<TListaElement> kNone;
+  return FLayout == 1 ? Layout1Programs : FLayout == 2 ? Layout2Programs : kNone;
 }

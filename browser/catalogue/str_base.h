@@ -1,5 +1,5 @@
 // The disc's catalogue in memory: the records of the catalogue file "vexa.dat", its two tree
-// layouts, the working copy of the layout on screen, and the two lists the main window and the
+// layouts, which layout is on screen, and the two lists the main window and the
 // current-disc search fill. One TCatalogue object holds all of it; the main window owns one, a
 // test or vexa-disc creates its own.
 //
@@ -65,9 +65,11 @@ class TCatalogue {
   int Layout1CategoryCount = 0, Layout1ProgramCount = 0;
   int Layout2CategoryCount = 0, Layout2ProgramCount = 0;
 
-  // The working copy of the layout on screen; valid indices are 0 .. count - 1.
-  std::vector<TPanelElement> Categories;
-  std::vector<TListaElement> Programs;
+  // The layout on screen, as UseLayout chose it; valid indices are 0 .. count - 1. Nothing
+  // changes a layout once parsed, so the layout's own records serve: a start-up on a large
+  // catalogue makes no copy of them. Empty until a layout is chosen.
+  const std::vector<TPanelElement>& Categories() const;
+  const std::vector<TListaElement>& Programs() const;
   int CategoryCount = 0, ProgramCount = 0;
 
   TDiscInfo DiscInfo;
@@ -78,7 +80,7 @@ class TCatalogue {
   std::vector<std::string> FoundCategoryKeys;
 
   // Reads "vexa.dat" from appDir (a host directory, UTF-8; the file name is matched in any
-  // letter case) with one read into one buffer, parses all five sections and calls
+  // letter case) as one image of the whole file (TFileImage), parses all five sections and calls
   // UseLayout(layout). A missing or unreadable file gives an error naming the file and the
   // system's reason, with nothing parsed. Meant to be called once, on a fresh object.
   TStatus LoadCatalogue(const std::string& appDir, int layout);
@@ -88,7 +90,10 @@ class TCatalogue {
   // no capacity limits: every complete line becomes a record.
   void ParseCatalogue(std::string_view image, int layout);
 
-  // Makes layout 1 or 2 the working copy (Categories, Programs and their counts); any other
+  // Makes layout 1 or 2 the one on screen (Categories, Programs and their counts); any other
   // number leaves everything as it is.
   void UseLayout(int layout);
+
+ private:
+  int FLayout = 0;  // the layout on screen, 0 for none
 };

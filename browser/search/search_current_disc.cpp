@@ -20,9 +20,9 @@ bool SearchCurrentDisc(TCatalogue& catalogue, bool byName, bool byDescription, b
   const std::string wanted = caseSensitive ? std::string(pattern) : UpperAscii(pattern);
   std::unordered_set<std::string> listed(list.begin(), list.end());
   bool found = false;
-  const int count = std::min<int>(catalogue.ProgramCount, static_cast<int>(catalogue.Programs.size()));
+  const int count = std::min<int>(catalogue.ProgramCount, static_cast<int>(catalogue.Programs().size()));
   for (int i = 0; i < count; ++i) {
-    const TListaElement& program = catalogue.Programs[static_cast<size_t>(i)];
+    const TListaElement& program = catalogue.Programs()[static_cast<size_t>(i)];
     const bool matches = (byName && Contains(program.Name, wanted, caseSensitive)) ||
                          (byDescription && Contains(program.Description, wanted, caseSensitive));
     if (!matches) continue;

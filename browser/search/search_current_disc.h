@@ -11,7 +11,7 @@
 
 #include "browser/catalogue/str_base.h"
 
-// For each program of catalogue.Programs in order: it matches when byName is set and the pattern
+// For each program of catalogue.Programs() in order: it matches when byName is set and the pattern
 // occurs in its Name, or byDescription is set and the pattern occurs in its Description. A
 // matching program whose Name equals no line of list yet (byte for byte) appends its Name to
 // list and its CategoryKey to catalogue.FoundCategoryKeys at the new line's index. True when any

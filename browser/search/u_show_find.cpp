@@ -116,9 +116,9 @@ void TfrmZnalezione::lstFindClick() {
     SelectNode(tree, *node);
     int foundLine = -1;
     if (node->childCount() == 0) {
-      const int count = std::min<int>(catalogue.ProgramCount, static_cast<int>(catalogue.Programs.size()));
+      const int count = std::min<int>(catalogue.ProgramCount, static_cast<int>(catalogue.Programs().size()));
       for (int j = 0; j < count; ++j) {
-        const TListaElement& program = catalogue.Programs[static_cast<std::size_t>(j)];
+        const TListaElement& program = catalogue.Programs()[static_cast<std::size_t>(j)];
         if (program.CategoryKey != key) continue;
         programList.addItem(Cp1250ToQString(program.Name));
         catalogue.ShownPrograms.push_back(program);

@@ -336,7 +336,7 @@ void TfrmMain::AddCategoryNodes(QTreeWidgetItem* parent, const std::string& k) {
   const TCatalogue& catalogue = Browser().Catalogue;
   const std::string wanted = UpperAscii(k);
   for (int i = 0; i < catalogue.CategoryCount; ++i) {
-    const TPanelElement& category = catalogue.Categories[i];
+    const TPanelElement& category = catalogue.Categories()[i];
     if (UpperAscii(category.ParentKey) != wanted) continue;
     // A parent-key cycle would never end: a category that is already an ancestor of this node
     // is not added under it again.
@@ -381,8 +381,8 @@ void TfrmMain::ShowCategory(QTreeWidgetItem* node, const std::string& k) {
   TCatalogue& catalogue = state.Catalogue;
   const std::string wanted = UpperAscii(k);
   for (int i = 0; i < catalogue.CategoryCount; ++i) {
-    if (UpperAscii(catalogue.Categories[i].Key) == wanted) {
-      memOpis->setPlainText(Cp1250ToQString(catalogue.Categories[i].Description));
+    if (UpperAscii(catalogue.Categories()[i].Key) == wanted) {
+      memOpis->setPlainText(Cp1250ToQString(catalogue.Categories()[i].Description));
     }
   }
   lstProgramy->clear();
@@ -391,7 +391,7 @@ void TfrmMain::ShowCategory(QTreeWidgetItem* node, const std::string& k) {
   if (node && node->childCount() == 0) {
     QStringList names;
     for (int j = 0; j < catalogue.ProgramCount; ++j) {
-      const TListaElement& program = catalogue.Programs[j];
+      const TListaElement& program = catalogue.Programs()[j];
       if (UpperAscii(program.CategoryKey) != wanted) continue;
       names << Cp1250ToQString(program.Name);
       catalogue.ShownPrograms.push_back(program);

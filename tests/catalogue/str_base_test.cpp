@@ -210,17 +210,17 @@ TEST(Catalogue, UseLayoutChoosesTheWorkingCopy) {
     EXPECT_EQ(c.CategoryCount, expectedCategories) << "layout " << layout;
     EXPECT_EQ(c.ProgramCount, expectedCategories) << "layout " << layout;
     if (layout == 2) {
-      EXPECT_EQ(c.Categories[1].Key, "C");
-      EXPECT_EQ(c.Programs[1].Name, "Q2");
+      EXPECT_EQ(c.Categories()[1].Key, "C");
+      EXPECT_EQ(c.Programs()[1].Name, "Q2");
     }
   }
   TCatalogue c;
   c.ParseCatalogue(image, 2);
   c.UseLayout(1);
   EXPECT_EQ(c.CategoryCount, 1);
-  EXPECT_EQ(c.Programs[0].Name, "P1");
+  EXPECT_EQ(c.Programs()[0].Name, "P1");
   c.UseLayout(7);  // any other number changes nothing
-  EXPECT_EQ(c.Programs[0].Name, "P1");
+  EXPECT_EQ(c.Programs()[0].Name, "P1");
 }
 
 TEST(Catalogue, SectionsOutsideTheFileReadAsEmpty) {
@@ -249,7 +249,7 @@ TEST(Catalogue, NoCapacityLimits) {
   const auto c = Parse(categories + "!", programs + "!");
   EXPECT_EQ(c.CategoryCount, 400);
   EXPECT_EQ(c.ProgramCount, 3000);
-  EXPECT_EQ(c.Programs[2999].Name, "P2999");
+  EXPECT_EQ(c.Programs()[2999].Name, "P2999");
 }
 
 // ---------------------------------------------------------------------------------------------

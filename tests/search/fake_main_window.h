@@ -40,17 +40,18 @@ class TFakeMainWindow {
       element.ParentKey = c.ParentKey;
       element.Key = c.Key;
       element.Caption = c.Caption;
-      Catalogue.Categories.push_back(element);
+      Catalogue.Layout1Categories.push_back(element);
     }
     for (const TProgramSpec& p : programs) {
       TListaElement element;
       element.Name = p.Name;
       element.CategoryKey = p.CategoryKey;
       element.Description = p.Description;
-      Catalogue.Programs.push_back(element);
+      Catalogue.Layout1Programs.push_back(element);
     }
-    Catalogue.CategoryCount = static_cast<int>(Catalogue.Categories.size());
-    Catalogue.ProgramCount = static_cast<int>(Catalogue.Programs.size());
+    Catalogue.Layout1CategoryCount = static_cast<int>(Catalogue.Layout1Categories.size());
+    Catalogue.Layout1ProgramCount = static_cast<int>(Catalogue.Layout1Programs.size());
+    Catalogue.UseLayout(1);
 
     Tree = new QTreeWidget(&Window);
     Tree->setHeaderHidden(true);
@@ -124,7 +125,7 @@ class TFakeMainWindow {
 
  private:
   void AddCategoryNodes(QTreeWidgetItem* parent, const std::string& key) {
-    for (const TPanelElement& c : Catalogue.Categories) {
+    for (const TPanelElement& c : Catalogue.Categories()) {
       if (UpperAscii(c.ParentKey) != UpperAscii(key)) continue;
       auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
       node->setText(0, Cp1250ToQString(c.Caption));
@@ -140,7 +141,7 @@ class TFakeMainWindow {
     CurrentCategory = key;
     Description = "category " + key;
     if (node.childCount() != 0) return;
-    for (const TListaElement& p : Catalogue.Programs) {
+    for (const TListaElement& p : Catalogue.Programs()) {
       if (UpperAscii(p.CategoryKey) != UpperAscii(key)) continue;
       List->addItem(Cp1250ToQString(p.Name));
       Catalogue.ShownPrograms.push_back(p);

@@ -18,7 +18,7 @@ TListaElement Program(const std::string& name, const std::string& description,
 
 TCatalogue SampleCatalogue() {
   TCatalogue c;
-  c.Programs = {
+  c.Layout1Programs = {
       Program("Gra Wojenna", "Strategia", "GRY"),
       Program("Paint", "Program do GRAFIKA komputerowej", "GRAFIKA"),
       Program("GRA", "Zręcznościowa", "GRY"),
@@ -27,7 +27,8 @@ TCatalogue SampleCatalogue() {
       Program("\xA5rcznik", "\xB9 ma\xB3" "e", "BIURO"),  // Ąrcznik, "ą małe"
       Program("Ukryty", "poza liczbą programów", "BIURO"),
   };
-  c.ProgramCount = 6;  // the last record is beyond the count and never searched
+  c.Layout1ProgramCount = 6;  // the last record is beyond the count and never searched
+  c.UseLayout(1);
   return c;
 }
 
