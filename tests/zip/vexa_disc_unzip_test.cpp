@@ -104,9 +104,14 @@ TEST(VexaDiscUnzip, InterruptBreaksTheRun) {
     std::fwrite(tail.data(), 1, tail.size(), f);
     std::fclose(f);
   }
-  const std::string command = "(" + std::string(VEXA_DISC_PATH) + " unzip --test '" +
-                              (dir / "big.zip") + "' '" + (dir / "out") +
-                              "' & pid=$!; sleep 0.1; kill -INT $pid; wait $pid; echo status=$?)";
+  // Ctrl-C is sent once the tool handles it (bit 2 of its caught-signal mask in /proc): sent
+  // earlier, it would end the tool before the run starts.
+  const std::string command =
+      "(" + std::string(VEXA_DISC_PATH) + " unzip --test '" + (dir / "big.zip") + "' '" +
+      (dir / "out") +
+      "' & pid=$!; i=0; while [ $i -lt 500 ] && [ -e /proc/$pid ] && "
+      "! grep -qi '^SigCgt:.*[2367abef]$' /proc/$pid/status; do sleep 0.01; i=$((i+1)); done; "
+      "kill -INT $pid; wait $pid; echo status=$?)";
   FILE* p = ::popen(command.c_str(), "r");
   std::string text;
   char buf[4096];
