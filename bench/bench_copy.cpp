@@ -7,8 +7,9 @@
 // The window's figure is its copy, from the TimerCopy tick that starts it to the window's close;
 // the window waits for that first tick, 100 ms, by design, and that pause is printed apart
 // ("with start"), as it is no copying speed. Everything lives on /dev/shm, so the disk does not
-// blur the figures. Prints the time ratios at the end.
-#include "bench/ratio_reporter.h"
+// blur the figures. The contenders of a comparison run in turn, round after round, so that a
+// burst of load from elsewhere on the machine falls on all of them alike; the ratios printed at
+// the end are the medians of the rounds' ratios, with their lowest and highest.
 #include "bench/run_peer.h"
 #include "browser/copy/copy_walk.h"
 #include "browser/copy/host_copy.h"
@@ -20,10 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@ const fs::path kWork = "/dev/shm/vexa-bench-copy";
 constexpr std::uintmax_t kTreeBytes = 200ull << 20;
 constexpr std::uintmax_t kArchiveBytes = 100ull << 20;
 constexpr std::uintmax_t kLargestFile = 8ull << 20;
+constexpr int kRounds = 5;
 
 #ifndef VEXA_DISC_PATH
 #define VEXA_DISC_PATH "vexa-disc"
@@ -110,56 +115,81 @@ TWindowRun RunWindow(const TCopyParams& params) {
   return run;
 }
 
-// Each iteration starts with no target and counts the seconds Body returns; a negative number
-// means the copy failed.
+// Seconds by what was timed ("cp -r", "copy window", ...).
+using TFigures = std::map<std::string, double>;
+// Runs once on an empty target; nothing when the copy failed.
+using TContender = std::function<std::optional<TFigures>()>;
+
+// The seconds Copy takes, under Name, or nothing when it returns false.
 template <class F>
-void Timed(benchmark::State& state, const fs::path& out, F&& body) {
+std::optional<TFigures> TimeOf(const std::string& name, F&& copy) {
+  const auto start = TClock::now();
+  if (!copy()) return std::nullopt;
+  return TFigures{{name, SecondsBetween(start, TClock::now())}};
+}
+
+std::optional<TFigures> TimeWindow(const TCopyParams& params) {
+  const TWindowRun run = RunWindow(params);
+  if (!run.Ok) return std::nullopt;
+  return TFigures{{"copy window", run.Copying}, {"copy window with start", run.WithStart}};
+}
+
+// The figures of every round, by comparison, for the ratios at the end.
+std::map<std::string, std::vector<TFigures>> gRounds;
+
+// One round per iteration: every contender in turn, each on an empty target. The iteration's
+// time is the round's; each figure's mean is a counter.
+void Compare(benchmark::State& state, const std::string& comparison, const fs::path& out,
+             const std::vector<TContender>& contenders) {
+  TFigures sums;
   for (auto _ : state) {
-    fs::remove_all(out);
-    const double seconds = body();
-    if (seconds < 0) {
-      state.SkipWithError("the copy failed");
+    TFigures round;
+    bool failed = false;
+    for (const TContender& contender : contenders) {
+      fs::remove_all(out);
+      const auto figures = contender();
+      failed = !figures;
+      if (failed) break;
+      round.insert(figures->begin(), figures->end());
+    }
+    if (failed) {
+      state.SkipWithError("a copy failed");
       break;
     }
-    state.SetIterationTime(seconds);
+    double total = 0;
+    for (const auto& [name, seconds] : round) {
+      sums[name] += seconds;
+      total += seconds;
+    }
+    state.SetIterationTime(total);
+    gRounds[comparison].push_back(round);
+  }
+  for (const auto& [name, sum] : sums) {
+    state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
   }
 }
 
-// The seconds Copy takes, or -1 when it returns false.
-template <class F>
-double TimeOf(F&& copy) {
-  const auto start = TClock::now();
-  const bool copied = copy();
-  return copied ? SecondsBetween(start, TClock::now()) : -1;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The window's time with its start pause, by benchmark, for the ratios at the end.
-std::map<std::string, double> gWithStart;
-
-void TimedWindow(benchmark::State& state, const std::string& name, const fs::path& out,
-                 const TCopyParams& params) {
-  double withStart = 0;
-  Timed(state, out, [&] {
-    const TWindowRun run = RunWindow(params);
-    withStart += run.WithStart;
-    return run.Ok ? run.Copying : -1;
-  });
-  if (state.iterations() > 0) gWithStart[name] = withStart / double(state.iterations());
-}
-
-void PrintRatio(const TRatioReporter& reporter, const std::string& ours, const std::string& anchor,
+void PrintRatio(const std::string& comparison, const std::string& ours, const std::string& anchor,
                 double target) {
-  const auto& ms = reporter.FMilliseconds;
-  const std::string suffix = "/iterations:3/manual_time";
-  if (ms.count(ours + suffix) == 0 || ms.count(anchor + suffix) == 0) return;
-  const double a = ms.at(ours + suffix) / 1e3;
-  const double b = ms.at(anchor + suffix) / 1e3;
-  std::printf("%-44s %.3f s / %.3f s = %.2fx (target <= %.2fx)\n", (ours + " : " + anchor).c_str(),
-              a, b, a / b, target);
-  if (gWithStart.count(ours) != 0) {
-    std::printf("%-44s %.3f s / %.3f s = %.2fx\n", (ours + " with start : " + anchor).c_str(),
-                gWithStart.at(ours), b, gWithStart.at(ours) / b);
+  std::vector<double> ratios, oursSeconds, anchorSeconds;
+  for (const TFigures& round : gRounds[comparison]) {
+    if (round.count(ours) == 0 || round.count(anchor) == 0 || round.at(anchor) <= 0) continue;
+    ratios.push_back(round.at(ours) / round.at(anchor));
+    oursSeconds.push_back(round.at(ours));
+    anchorSeconds.push_back(round.at(anchor));
   }
+  if (ratios.empty()) return;
+  const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+  std::printf("%-46s %.3f s / %.3f s = %.2fx (rounds %.2f to %.2f)", (ours + " : " + anchor).c_str(),
+              Median(oursSeconds), Median(anchorSeconds), Median(ratios), *lowest, *highest);
+  if (target > 0) std::printf(" target <= %.2fx", target);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -191,37 +221,41 @@ int main(int argc, char** argv) {
   }
   TCopyParams archiveParams{archive.string(), target, 0};
 
-  auto reg = [](const char* name, auto body) {
-    benchmark::RegisterBenchmark(name, body)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+  const std::vector<TContender> treeContenders = {
+      [&] { return TimeWindow(treeParams); },
+      [&] {
+        return TimeOf("CopyDirectory walk", [&] {
+          THostCopy host;
+          TSilentProgress progress;
+          return CopyDirectory(treeSource, target, host, progress).Outcome == TCopyOutcome::Done;
+        });
+      },
+      [&] { return TimeOf("cp -r", [&] { return RunPeer({"cp", "-r", tree.string(), out.string()}).Ok; }); },
   };
-  reg("Tree/copy window", [&](benchmark::State& st) { TimedWindow(st, "Tree/copy window", out, treeParams); });
-  reg("Tree/CopyDirectory walk", [&](benchmark::State& st) {
-    Timed(st, out, [&] {
-      return TimeOf([&] {
-        THostCopy host;
-        TSilentProgress progress;
-        return CopyDirectory(treeSource, target, host, progress).Outcome == TCopyOutcome::Done;
-      });
-    });
-  });
-  reg("Tree/cp -r", [&](benchmark::State& st) {
-    Timed(st, out, [&] { return TimeOf([&] { return RunPeer({"cp", "-r", tree.string(), out.string()}).Ok; }); });
-  });
-  reg("Archive/copy window", [&](benchmark::State& st) { TimedWindow(st, "Archive/copy window", out, archiveParams); });
-  reg("Archive/vexa-disc unzip", [&](benchmark::State& st) {
-    Timed(st, out, [&] {
-      fs::create_directories(out);
-      return TimeOf([&] { return RunPeer({VEXA_DISC_PATH, "unzip", archive.string(), out.string()}).Ok; });
-    });
-  });
+  const std::vector<TContender> archiveContenders = {
+      [&] { return TimeWindow(archiveParams); },
+      [&] {
+        fs::create_directories(out);
+        return TimeOf("vexa-disc unzip", [&] {
+          return RunPeer({VEXA_DISC_PATH, "unzip", archive.string(), out.string()}).Ok;
+        });
+      },
+  };
+  benchmark::RegisterBenchmark("Tree", [&](benchmark::State& st) {
+    Compare(st, "Tree", out, treeContenders);
+  })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+  benchmark::RegisterBenchmark("Archive", [&](benchmark::State& st) {
+    Compare(st, "Archive", out, archiveContenders);
+  })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\ntree: %.1f MB, archive: %.1f MB packed\n", treeParams.CopySize / 1048576.0,
-              fs::file_size(archive) / 1048576.0);
-  PrintRatio(reporter, "Tree/copy window", "Tree/cp -r", 1.25);
-  PrintRatio(reporter, "Tree/CopyDirectory walk", "Tree/cp -r", 1.25);
-  PrintRatio(reporter, "Archive/copy window", "Archive/vexa-disc unzip", 1.1);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\ntree: %.1f MB, archive: %.1f MB packed; medians of %d rounds\n",
+              treeParams.CopySize / 1048576.0, fs::file_size(archive) / 1048576.0, kRounds);
+  PrintRatio("Tree", "copy window", "cp -r", 1.25);
+  PrintRatio("Tree", "CopyDirectory walk", "cp -r", 1.25);
+  PrintRatio("Tree", "copy window with start", "cp -r", 0);
+  PrintRatio("Archive", "copy window", "vexa-disc unzip", 1.1);
+  PrintRatio("Archive", "copy window with start", "vexa-disc unzip", 0);
   fs::remove_all(out);
   benchmark::Shutdown();
   return 0;
