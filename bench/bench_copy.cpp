@@ -9,7 +9,8 @@
 // ("with start"), as it is no copying speed. Everything lives on /dev/shm, so the disk does not
 // blur the figures. The contenders of a comparison run in turn, round after round, so that a
 // burst of load from elsewhere on the machine falls on all of them alike; the ratios printed at
-// the end are the medians of the rounds' ratios, with their lowest and highest.
+// the end are the medians of the rounds' ratios, with their lowest and highest. Where cores differ
+// in speed (virtual machines), run it under `taskset -c N`: the peers then share the core.
 #include "bench/run_peer.h"
 #include "browser/copy/copy_walk.h"
 #include "browser/copy/host_copy.h"
@@ -137,17 +138,18 @@ std::optional<TFigures> TimeWindow(const TCopyParams& params) {
 // The figures of every round, by comparison, for the ratios at the end.
 std::map<std::string, std::vector<TFigures>> gRounds;
 
-// One round per iteration: every contender in turn, each on an empty target. The iteration's
-// time is the round's; each figure's mean is a counter.
+// One round per iteration: every contender in turn, each on an empty target, and each round
+// begins with the next contender, so none always runs first. The iteration's time is the round's;
+// each figure's mean is a counter.
 void Compare(benchmark::State& state, const std::string& comparison, const fs::path& out,
              const std::vector<TContender>& contenders) {
   TFigures sums;
   for (auto _ : state) {
     TFigures round;
     bool failed = false;
-    for (const TContender& contender : contenders) {
+    for (size_t i = 0; i < contenders.size(); ++i) {
       fs::remove_all(out);
-      const auto figures = contender();
+      const auto figures = contenders[(i + gRounds[comparison].size()) % contenders.size()]();
       failed = !figures;
       if (failed) break;
       round.insert(figures->begin(), figures->end());
