@@ -1,5 +1,6 @@
 #include "browser/catalogue/str_base.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <utility>
@@ -163,6 +164,11 @@ void ParseSection(std::string_view section, int fieldCount, int lastTabField, TR
 template <class TRecord>
 int ParseRecords(std::string_view section, int fieldCount, std::vector<TRecord>& records) {
   records.clear();
+  // One record per line at most: room for them at once saves the copies of a growing vector
+  // (large catalogues), within a bound that a file of empty lines cannot push up.
+  constexpr size_t kMostReserved = 65536;
+  records.reserve(std::min<size_t>(
+      static_cast<size_t>(std::count(section.begin(), section.end(), kLf)), kMostReserved));
   TRecord pending;
   ParseSection(section, fieldCount, fieldCount - 1, pending, [&] {
     records.push_back(std::move(pending));
