@@ -40,6 +40,13 @@ bool IsExistingFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Shows text in the label, shortened in its middle (a file's extension stays in sight) where it
+// is wider than the label; the whole text is the label's tool tip.
+void ShowFitted(QLabel* label, const QString& text) {
+  label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
+  label->setToolTip(text);
+}
+
 }  // namespace
 
 TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
@@ -78,8 +85,9 @@ TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
   client->addLayout(top);
   client->addWidget(ProgressFile);
   client->addLayout(bottom);
-  // The texts hold a file name and a from-and-to line of at most 32 characters.
-  lblNazwa->setMinimumWidth(lblNazwa->fontMetrics().horizontalAdvance(QString(32, QLatin1Char('W'))) / 2);
+  // The texts hold a file name and a from-and-to line of at most 32 characters: room for 32
+  // characters a good deal wider than the average one.
+  lblNazwa->setMinimumWidth(lblNazwa->fontMetrics().horizontalAdvance(QString(32, QLatin1Char('W'))) * 2 / 3);
   setFixedSize(sizeHint().expandedTo(QSize(kClientWidth, kClientHeight)));
 
   connect(TimerCopy, &QTimer::timeout, this, &TfrmKopiuj::TimerCopyTimer);
@@ -133,9 +141,9 @@ bool TfrmKopiuj::Unpack() {
   }
   ProgressFile->setRange(0, 100);
   ProgressFile->setValue(0);
-  lblNazwa->setText(QStringLiteral("Trwa rozpakowywanie archiwum ZIP "));
-  lblLokalV->setText(ShortenText(QStringLiteral("Do ") + HostText(FCopy.CopyTarget),
-                                 QStringLiteral("..."), kShownPathLength));
+  ShowFitted(lblNazwa, QStringLiteral("Trwa rozpakowywanie archiwum ZIP "));
+  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Do ") + HostText(FCopy.CopyTarget),
+                                    QStringLiteral("..."), kShownPathLength));
   FUnzipMode = true;
   FUnzipTotal = FZip->GetZipSize();
   CreateDirectoryWithParents(FCopy.CopyTarget);
@@ -192,9 +200,9 @@ void TfrmKopiuj::UnzipProgress() {
 bool TfrmKopiuj::CopyTree() {
   SetProgressRange(FCopy.CopySize);
   FUnzipMode = false;
-  lblLokalV->setText(ShortenText(QStringLiteral("Z ") + HostText(FCopy.CopySource) +
-                                     QStringLiteral(" Do ") + HostText(FCopy.CopyTarget),
-                                 QStringLiteral("..."), kShownPathLength));
+  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(FCopy.CopySource) +
+                                        QStringLiteral(" Do ") + HostText(FCopy.CopyTarget),
+                                    QStringLiteral("..."), kShownPathLength));
   THostCopy host;
   const TCopyWalkResult result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, host, *this);
   SetProgressPosition(FProgress);
@@ -214,8 +222,8 @@ void TfrmKopiuj::FileStarted(const std::string& name, const std::string& sourceD
   const auto now = std::chrono::steady_clock::now();
   if (now - FTextShown >= kTextInterval) {
     FTextShown = now;
-    lblNazwa->setText(shownName);
-    lblLokalV->setText(ShortenText(QStringLiteral("Z ") + HostText(sourceDir) +
+    ShowFitted(lblNazwa, shownName);
+    ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(sourceDir) +
                                        QStringLiteral(" Do ") + HostText(targetDir),
                                    QStringLiteral("..."), kShownPathLength));
   }

@@ -118,6 +118,27 @@ TEST_F(CopyWindow, ProgressAndTextsFollowTheCopy) {
   EXPECT_TRUE(places[0].endsWith("..."));
 }
 
+TEST_F(CopyWindow, ALongFileNameIsShortenedToTheLabel) {
+  const std::string name(120, 'n');
+  Disc.File("GRA/" + name + ".TXT", "x");
+  Params.CopySize = 1;
+  QString shown;
+  QString tip;
+  int fits = -1;
+  const TCopyRun run = RunCopy(Params, [&](TfrmKopiuj& form) {
+    QObject::connect(&form, &TfrmKopiuj::CopyingFile, [&] {
+      shown = form.lblNazwa->text();
+      tip = form.lblNazwa->toolTip();
+      fits = form.lblNazwa->fontMetrics().horizontalAdvance(shown) <= form.lblNazwa->width();
+    });
+  });
+  EXPECT_EQ(run.Result, kMrOk);
+  EXPECT_EQ(tip, QString::fromStdString(name + ".TXT"));
+  EXPECT_TRUE(shown.endsWith(".TXT"));
+  EXPECT_TRUE(shown.contains(QChar(0x2026)));  // the ellipsis
+  EXPECT_EQ(fits, 1);
+}
+
 TEST_F(CopyWindow, AProgressOverTwoGibibytesIsScaledIntoTheBar) {
   Disc.File("GRA/A.TXT", "a");
   Params.CopySize = 5'000'000'000LL;
