@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-int RunBrowser(QApplication& app, const QStringList& arguments) {
+int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument) {
   // A second copy ends at once, silently; the lock lives as long as this call.
   TSingleInstance instance;
   if (instance.Acquire() == TInstanceState::AlreadyRunning) return 0;
@@ -15,11 +15,8 @@ int RunBrowser(QApplication& app, const QStringList& arguments) {
   app.setWindowIcon(ApplicationIcon());
   Browser().ApplicationTitle = QStringLiteral("VEXA-CD");
 
-  std::optional<std::string> disc;
-  if (arguments.size() > 1) disc = arguments.at(1).toStdString();
-
   TfrmMain frmMain;
-  if (const std::optional<int> early = frmMain.FormCreate(disc)) return *early;
+  if (const std::optional<int> early = frmMain.FormCreate(discArgument)) return *early;
   frmMain.show();
   const int code = app.exec();
   frmMain.FormDestroy();

@@ -4,9 +4,12 @@
 // missing; 1 when no disc or no readable catalogue is found.
 #pragma once
 
-#include <QStringList>
+#include <optional>
+#include <string>
 
 class QApplication;
 
-// Arguments are the program's own (Qt's options already taken out by QApplication).
-int RunBrowser(QApplication& app, const QStringList& arguments);
+// discArgument: the DISC argument as the system gave it (Qt's options already taken out by
+// QApplication), bytes unchanged, so that a folder name in another encoding than the locale's
+// still names its folder.
+int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument);

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr const char* kHelp =
@@ -34,6 +37,8 @@ constexpr const char* kHelp =
 int main(int argc, char** argv) {
   // Answered before Qt starts, so they work without a display too.
   if (const auto status = AnswerHelpOrVersion(argc, argv, kHelp)) return *status;
-  QApplication app(argc, argv);
-  return RunBrowser(app, QApplication::arguments());
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  std::optional<std::string> disc;
+  if (argc > 1) disc = std::string(argv[1]);
+  return RunBrowser(app, disc);
 }
