@@ -21,7 +21,7 @@ fi
 
 for program in vexa_cds slajdy vexa-disc; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program missing or not executable"
-  man_page="$prefix/share/man/man1/$program.1"
+  man_page="$prefix/share/man/man1/$program.1.gz"
   if [ ! -f "$man_page" ]; then
     fail "man page of $program missing"
     continue
