@@ -69,7 +69,9 @@ for program in vexa_cds slajdy vexa-disc; do
   [[ "$version" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "installed $program --version: $version"
 done
 
-[ -f "$prefix/share/doc/vexa/README.md" ] || fail "README.md missing from the documentation"
+for doc in README.md copyright changelog.gz; do
+  [ -f "$prefix/share/doc/vexa/$doc" ] || fail "$doc missing from the documentation"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) of the install tree failed"
