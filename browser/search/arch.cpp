@@ -59,8 +59,8 @@ std::optional<std::filesystem::path> FindArchiveFile(const std::filesystem::path
   return file;
 }
 
-TResult<TArchiveFile> OpenArchiveFile(const std::filesystem::path& dir) {
-  TArchiveFile opened;
+TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir) {
+  TArchiveIndexFile opened;
   const std::optional<std::filesystem::path> file = FindArchiveFile(dir);
   if (!file) return opened;
   opened.FFile.reset(std::fopen(file->c_str(), "rb"));
@@ -74,7 +74,7 @@ TResult<TArchiveFile> OpenArchiveFile(const std::filesystem::path& dir) {
 
 TResult<bool> TArchive::LoadArchive(const std::filesystem::path& dir, unsigned char archiveKey) {
   FreeArchive();
-  TResult<TArchiveFile> file = OpenArchiveFile(dir);
+  TResult<TArchiveIndexFile> file = OpenArchiveFile(dir);
   if (!file) return file.Error();
   if (!file.Value().IsOpen()) return false;
   const TStatus read = ReadArchiveFile(std::move(file).Value(), archiveKey);
@@ -82,7 +82,7 @@ TResult<bool> TArchive::LoadArchive(const std::filesystem::path& dir, unsigned c
   return true;
 }
 
-TStatus TArchive::ReadArchiveFile(TArchiveFile file, unsigned char archiveKey) {
+TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveKey) {
   FreeArchive();
   if (!file.IsOpen()) return Success();
   std::FILE* const in = file.FFile.get();

@@ -35,14 +35,14 @@ struct TArchiveRec {
 
 // An index file opened and not read yet. The browser opens it before its window shows, so that a
 // missing or unopenable file ends the start-up at once, and reads it afterwards in the background.
-class TArchiveFile {
+class TArchiveIndexFile {
  public:
   // Closed: there was no index file.
   bool IsOpen() const { return FFile != nullptr; }
   const std::filesystem::path& Path() const { return FPath; }
 
  private:
-  friend TResult<TArchiveFile> OpenArchiveFile(const std::filesystem::path& dir);
+  friend TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir);
   friend class TArchive;
   struct TCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -53,7 +53,7 @@ class TArchiveFile {
 
 // Opens the index file of dir (FindArchiveFile). A closed file: there is no such file. An error
 // (naming the file and the system's reason): the file exists but cannot be opened.
-TResult<TArchiveFile> OpenArchiveFile(const std::filesystem::path& dir);
+TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir);
 
 // The loaded index. Move-only, since the records point into its buffer.
 class TArchive {
@@ -71,7 +71,7 @@ class TArchive {
 
   // Reads the whole of an opened index file (OpenArchiveFile) and closes it. An error names the
   // file and the system's reason; the index is empty then, as it is for a closed file.
-  TStatus ReadArchiveFile(TArchiveFile file, unsigned char archiveKey);
+  TStatus ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveKey);
 
   // Loads the index from the bytes of a whole index file already in memory.
   void LoadArchiveBytes(std::string_view fileBytes, unsigned char archiveKey);

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-TArchiveLoader::TRead TArchiveLoader::Read(TArchiveFile file, unsigned char archiveKey) {
+TArchiveLoader::TRead TArchiveLoader::Read(TArchiveIndexFile file, unsigned char archiveKey) {
   TRead read;
   read.Status = read.Index.ReadArchiveFile(std::move(file), archiveKey);
   return read;
 }
 
-void TArchiveLoader::Open(TArchiveFile file, unsigned char archiveKey) {
+void TArchiveLoader::Open(TArchiveIndexFile file, unsigned char archiveKey) {
   Drop();
   FWaiting = std::move(file);
   FKey = archiveKey;

@@ -19,7 +19,7 @@ class TArchiveLoader {
   TArchiveLoader& operator=(const TArchiveLoader&) = delete;
 
   // Keeps the opened file until StartReading or Finish; a file or read of earlier is dropped.
-  void Open(TArchiveFile file, unsigned char archiveKey);
+  void Open(TArchiveIndexFile file, unsigned char archiveKey);
 
   // Starts reading the kept file in a thread of its own; nothing when no file waits.
   void StartReading();
@@ -42,9 +42,9 @@ class TArchiveLoader {
     TArchive Index;
     TStatus Status = Success();
   };
-  static TRead Read(TArchiveFile file, unsigned char archiveKey);
+  static TRead Read(TArchiveIndexFile file, unsigned char archiveKey);
 
-  std::optional<TArchiveFile> FWaiting;
+  std::optional<TArchiveIndexFile> FWaiting;
   unsigned char FKey = 0;
   std::future<TRead> FRead;  // from std::async: its end waits for the thread
 };

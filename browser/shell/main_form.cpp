@@ -255,7 +255,7 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
 
   // The index is opened here and read in the background once the window has been painted
   // (paintEvent); LoadedArchive waits for it.
-  TResult<TArchiveFile> archive = OpenArchiveFile(state.AppDir);
+  TResult<TArchiveIndexFile> archive = OpenArchiveFile(state.AppDir);
   if (!archive) {
     ShowErrorReport(FileReadError(archive.Error().Message));
     return 1;

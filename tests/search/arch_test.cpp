@@ -158,7 +158,7 @@ TEST_F(ArchiveFile, FindsTheFileInAnyLetterCaseAndLoadsIt) {
 
 TEST_F(ArchiveFile, AnOpenedFileIsReadLaterEvenWhenItsNameIsGone) {
   Write("snd.dll", kFull);
-  TResult<TArchiveFile> file = OpenArchiveFile(FDir);
+  TResult<TArchiveIndexFile> file = OpenArchiveFile(FDir);
   ASSERT_TRUE(file.Ok());
   ASSERT_TRUE(file.Value().IsOpen());
   EXPECT_EQ(file.Value().Path(), FDir / "snd.dll");
@@ -170,7 +170,7 @@ TEST_F(ArchiveFile, AnOpenedFileIsReadLaterEvenWhenItsNameIsGone) {
   EXPECT_EQ(archive.ArchiveEntries()[0].Description, "Strzelanina");
 
   // No file: a closed one, whose read leaves the index empty.
-  TResult<TArchiveFile> none = OpenArchiveFile(FDir);
+  TResult<TArchiveIndexFile> none = OpenArchiveFile(FDir);
   ASSERT_TRUE(none.Ok());
   EXPECT_FALSE(none.Value().IsOpen());
   EXPECT_TRUE(archive.ReadArchiveFile(std::move(none).Value(), kKey).Ok());
