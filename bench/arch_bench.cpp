@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "browser/search/arch.h"
 #include "browser/search/arch_search.h"
+#include "bench/ratio_reporter.h"
 
 extern char** environ;
 
@@ -99,7 +99,7 @@ void BM_Grep(benchmark::State& state, const TPattern& pattern) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  double childCpuMs = 0;
+  double childCpu = 0;
   for (auto _ : state) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), envp.data()) != 0) {
@@ -109,30 +109,13 @@ void BM_Grep(benchmark::State& state, const TPattern& pattern) {
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
-    childCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    childCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   }
   posix_spawn_file_actions_destroy(&actions);
   // grep's own processor time, which the parent's CPU column does not see.
-  state.counters["grep_cpu_ms"] = benchmark::Counter(childCpuMs, benchmark::Counter::kAvgIterations);
+  state.counters["child_cpu"] = benchmark::Counter(childCpu, benchmark::Counter::kAvgIterations);
 }
-
-// Keeps the wall time and the processor time (grep's own, for grep) of every benchmark, in
-// milliseconds, for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const std::string& name = run.run_name.function_name;
-      Wall[name] = run.GetAdjustedRealTime();
-      const auto child = run.counters.find("grep_cpu_ms");
-      Cpu[name] = child != run.counters.end() ? child->second.value : run.GetAdjustedCPUTime();
-    }
-  }
-  std::map<std::string, double> Wall, Cpu;
-};
 
 bool Prepare() {
   const std::optional<std::filesystem::path> file = FindArchiveFile(kDiscDir);
@@ -184,9 +167,10 @@ int main(int argc, char** argv) {
   // Wall time is what the targets name; processor time is printed too, since a busy machine
   // stretches wall times unevenly.
   auto ratio = [&](const std::string& a, const std::string& b, double target) {
-    if (!reporter.Wall.contains(a) || !reporter.Wall.contains(b)) return;
+    if (!reporter.Has(a) || !reporter.Has(b)) return;
     std::printf("%-28s / %-20s = %5.2f wall, %5.2f cpu  (target <= %.1f)\n", a.c_str(), b.c_str(),
-                reporter.Wall[a] / reporter.Wall[b], reporter.Cpu[a] / reporter.Cpu[b], target);
+                reporter.Seconds(a) / reporter.Seconds(b),
+                reporter.CpuSeconds(a) / reporter.CpuSeconds(b), target);
   };
   std::printf("\nratios (%.1f MB, %zu entries):\n", static_cast<double>(gIndexSize) / 1e6,
               gArchive.ArchiveEntries().size());

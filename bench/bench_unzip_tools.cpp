@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "bench/run_peer.h"
+#include "bench/ratio_reporter.h"
 #include "bench/zip_bench_corpus.h"
 
 namespace fs = std::filesystem;

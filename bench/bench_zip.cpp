@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/ratio_reporter.h"
 #include "bench/zip_bench_corpus.h"
 #include "browser/zip/crc32.h"
 #include "browser/zip/tsunzip.h"

@@ -45,11 +45,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.FMilliseconds;
-  if (t.count("BM_PlainRead") && t.count("BM_LoadCatalogue")) {
+  if (reporter.Has("BM_PlainRead") && reporter.Has("BM_LoadCatalogue")) {
+    const double load = reporter.Seconds("BM_LoadCatalogue");
+    const double read = reporter.Seconds("BM_PlainRead");
     std::printf("\nLoadCatalogue at capacity: %.2f ms, %.1fx one plain read (%.3f ms)\n",
-                t.at("BM_LoadCatalogue"), t.at("BM_LoadCatalogue") / t.at("BM_PlainRead"),
-                t.at("BM_PlainRead"));
+                load * 1e3, load / read, read * 1e3);
   }
   benchmark::Shutdown();
   return 0;

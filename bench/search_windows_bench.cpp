@@ -68,9 +68,8 @@ int main(int argc, char** argv) {
   gArchive = &archive;
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& ms = reporter.FMilliseconds;
-  if (ms.count("BM_ArchiveScan") != 0 && ms.count("BM_ArchiveFlow") != 0) {
-    const double ratio = ms.at("BM_ArchiveFlow") / ms.at("BM_ArchiveScan");
+  if (reporter.Has("BM_ArchiveScan") && reporter.Has("BM_ArchiveFlow")) {
+    const double ratio = reporter.Seconds("BM_ArchiveFlow") / reporter.Seconds("BM_ArchiveScan");
     std::printf("\nwhole flow / bare scan: %.2f (target <= 10)\n", ratio);
   }
   benchmark::Shutdown();
