@@ -1,6 +1,6 @@
 #include "platform/disc_location.h"
 
-#include "browser/catalogue/str_base.h"
+#include "base/disc_files.h"
 
 #include "platform/disc_path.h"
 

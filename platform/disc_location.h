@@ -9,7 +9,7 @@
 //           copied into a folder).
 #pragma once
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 #include "platform/mount_table.h"
 
 #include <optional>
@@ -23,8 +23,8 @@ struct TDiscLocation {
 // The text shown (and the error's Message) when no disc is found.
 extern const char* const kNoDiscMessage;
 
-// The catalogue's file name (kCatalogueFileName) comes from the catalogue unit; looked for in any
-// letter case.
+// The catalogue's file name is kCatalogueFileName (base/disc_files.h); looked for in any letter
+// case.
 
 // The rules above over a given mount table and program directory (what tests drive).
 TResult<TDiscLocation> FindDiscLocation(const std::optional<std::string>& argument,

@@ -1,6 +1,6 @@
 #include "platform/disc_path.h"
 
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 
 #include <QString>
 

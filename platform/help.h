@@ -4,7 +4,7 @@
 // own. A missing file gives the help system's message "Nie można otworzyć pliku pomocy " + path.
 #pragma once
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // allocated or cleared per file.
 #include "platform/host_files.h"
 
-#include "browser/shell/file_descriptor.h"
+#include "base/file_descriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,8 +9,8 @@
 //     umask, whatever the disc's own modes are (discs are mounted 0400 / 0500).
 #pragma once
 
-#include "browser/shell/file_descriptor.h"
-#include "browser/shell/result.h"
+#include "base/file_descriptor.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // directory rules). The directory is made only when the file is first written.
 #pragma once
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 #include <string>
 

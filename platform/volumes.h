@@ -3,7 +3,7 @@
 // holding a path, and the bytes available to the user there (64-bit).
 #pragma once
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <string>

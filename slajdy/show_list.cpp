@@ -1,7 +1,7 @@
 #include "slajdy/show_list.h"
 
 #include "browser/settings/ini_file.h"
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 #include "platform/disc_path.h"
 
 #include <algorithm>

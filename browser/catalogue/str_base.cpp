@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "browser/shell/file_any_case.h"
-#include "browser/shell/file_image.h"
+#include "base/file_image.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/shell/result.h"
+#include "base/disc_files.h"
+#include "base/result.h"
 
 // A category of the tree (a category line, 5 fields).
 struct TPanelElement {
@@ -53,9 +54,6 @@ struct TDiscInfo {
   std::string TitleSecond;
   std::string TrailText;  // kept; not used
 };
-
-// The name of the catalogue file in the disc's program directory (matched in any letter case).
-inline constexpr std::string_view kCatalogueFileName = "vexa.dat";
 
 class TCatalogue {
  public:

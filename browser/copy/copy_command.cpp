@@ -3,7 +3,7 @@
 #include "browser/copy/copy_paths.h"
 #include "browser/copy/u_kopiuj.h"
 #include "browser/copy/u_struct.h"
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 #include "browser/shell/dialog_runner.h"
 #include "browser/shell/ext_dial.h"
 #include "browser/shell/glob.h"

@@ -4,7 +4,7 @@
 // with '/'. Catalogue fields stay in code page 1250 until the caller converts them.
 #pragma once
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 #include <string>
 #include <string_view>

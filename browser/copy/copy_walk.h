@@ -11,7 +11,7 @@
 // so it runs the same against the real file system and against a test's in-memory tree.
 #pragma once
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <string>

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 // The key the browser and the index writer use unless the settings say otherwise.
 inline constexpr unsigned char kDefaultArchiveKey = 144;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "browser/search/arch.h"
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 // Appends the line of one entry (code page 1250 fields) to index. A refused entry appends nothing
 // and gives an error whose message names the field and the byte.

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 class TIniFile {
  public:

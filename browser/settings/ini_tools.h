@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 inline constexpr std::string_view kOptionsSection = "Glowne";
 inline constexpr std::string_view kOptionsFileName = "PELTA.INI";

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "browser/shell/code_page.h"
-#include "browser/shell/std_file.h"
+#include "base/code_page.h"
+#include "base/std_file.h"
 
 std::string UpperAscii(std::string_view s) {
   std::string result(s);

@@ -6,7 +6,7 @@
 // error value whose message the caller shows in its error report.
 #pragma once
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,6 +1,6 @@
 #include "browser/shell/qt_text.h"
 
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 
 #include <QList>
 

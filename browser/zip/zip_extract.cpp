@@ -3,7 +3,7 @@
 // fed through the CRC-32 and slid back so the Deflate history stays behind the write position.
 #include <cstring>
 
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 #include "browser/zip/crc32.h"
 #include "browser/zip/split_entry_name.h"
 #include "browser/zip/tsunzip.h"

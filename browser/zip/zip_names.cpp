@@ -1,6 +1,6 @@
 #include "browser/zip/zip_names.h"
 
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 #include "browser/zip/zip_format.h"
 
 bool IsUnicodeName(uint16_t flags, uint16_t versionMadeBy, std::string_view name) {

@@ -7,7 +7,7 @@
 #include "browser/search/display_memo.h"
 #include "browser/search/info.h"
 #include "browser/search/u_show_find_arch.h"
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 
 #include <QApplication>
 #include <QFontMetrics>

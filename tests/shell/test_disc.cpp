@@ -1,6 +1,6 @@
 #include "tests/shell/test_disc.h"
 
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 #include "tests/catalogue/catalogue_image.h"
 
 #include <QDir>

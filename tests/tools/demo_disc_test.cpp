@@ -7,7 +7,7 @@
 
 #include "browser/catalogue/str_base.h"
 #include "browser/search/arch.h"
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 
 namespace {
 

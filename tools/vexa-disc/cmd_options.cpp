@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "browser/settings/ini_tools.h"
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 #include "tools/vexa-disc/commands.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "browser/search/arch.h"
 #include "browser/search/arch_search.h"
 #include "browser/search/search_current_disc.h"
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 #include "tools/vexa-disc/commands.h"
 #include "tools/vexa-disc/text_out.h"
 #include "tools/vexa-disc/tool_args.h"

@@ -1,7 +1,7 @@
 #include "tools/vexa-disc/disc_check.h"
 
 #include "browser/catalogue/str_base.h"
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 #include "browser/shell/glob.h"
 #include "browser/shell/picture_loader.h"
 #include "browser/zip/tsunzip.h"

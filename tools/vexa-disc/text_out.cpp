@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 
 std::string ToOutputText(std::string_view cp1250) {
   std::string out;

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <optional>
 
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 struct TTsvTable {
   std::string Path;

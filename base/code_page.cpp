@@ -1,5 +1,5 @@
 // Code page 1250 <-> Unicode. Bytes 0x00-0x7F are ASCII; the upper half comes from one table.
-#include "browser/shell/code_page.h"
+#include "base/code_page.h"
 
 #include <array>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/shell/result.h"
+#include "base/result.h"
 
 class TFileImage {
  public:

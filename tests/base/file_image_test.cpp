@@ -1,6 +1,6 @@
 // Whole-file images: the same bytes whether the file is mapped or read, and the errors of
 // files that cannot be read.
-#include "browser/shell/file_image.h"
+#include "base/file_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "browser/shell/file_image.h"
+#include "base/file_image.h"
 
-#include "browser/shell/file_descriptor.h"
+#include "base/file_descriptor.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
