@@ -46,7 +46,8 @@ TAboutBox::TAboutBox(QWidget* parent, TOpenLink openLink)
   const int phoneTop = addressTop + 2 * lineHeight + 4;
   const int faxTop = phoneTop + lineHeight + 2;
   const int mailTop = faxTop + lineHeight + 2;
-  const int panelHeight = std::max(225, mailTop + lineHeight + 8 - 8);
+  const int licenceTop = mailTop + lineHeight + 6;
+  const int panelHeight = std::max(225, licenceTop + lineHeight + 4);
   setFixedSize(306, panelHeight + 8 + 39);
 
   auto* panel = new QFrame(this);
@@ -89,6 +90,8 @@ TAboutBox::TAboutBox(QWidget* parent, TOpenLink openLink)
             QRect(kValueLeft, faxTop, valueWidth, lineHeight), valueAlign, false);
   Label9 = MakeLabel(panel, "Label9", QString::fromUtf8(kAboutEmail),
                      QRect(kValueLeft, mailTop, valueWidth, lineHeight), valueAlign, false);
+  MakeLabel(panel, "lblLicence", QString::fromUtf8(kAboutLicence),
+            QRect(6, licenceTop, 277, lineHeight), Qt::AlignHCenter | Qt::AlignTop, false);
   QPalette navy = Label9->palette();
   navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
   Label9->setPalette(navy);

@@ -66,8 +66,20 @@ fi
 # The installed programs run from the install tree (answering --version needs no display).
 for program in vexa_cds slajdy vexa-disc; do
   version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --version 2>&1)
-  [[ "$version" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "installed $program --version: $version"
+  [[ "$version" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$'\n'Licence:\ GNU\ General\ Public\ License ]] ||
+    fail "installed $program --version: $version"
 done
+
+# Every Debian package whose libraries the installed programs load has had its licence reviewed:
+# the set equals the list in data/dependencies.tsv (package, licence, why it allows distributing
+# the programs under the GPL version 2).
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+reviewed=$(grep -v -e '^#' -e '^$' "$source_dir/data/dependencies.tsv" | cut -f1 | sort -u)
+linked=$(bash "$(dirname "$0")/linked_packages.sh" "$prefix"/bin/*) || fail "linked packages"
+if [ "$linked" != "$reviewed" ]; then
+  fail "linked packages differ from data/dependencies.tsv (< not reviewed, > no longer linked):"
+  diff <(echo "$linked") <(echo "$reviewed") | grep '^[<>]'
+fi
 
 for doc in README.md copyright changelog.gz; do
   [ -f "$prefix/share/doc/vexa/$doc" ] || fail "$doc missing from the documentation"

@@ -15,6 +15,8 @@ TEST(AboutBox, ControlsTextsAndTheMailLink) {
   ASSERT_NE(label9, nullptr);
   EXPECT_EQ(label9->text(), QString::fromUtf8(kAboutEmail));
   EXPECT_EQ(box.findChild<QLabel*>("Label1")->text(), QString::fromUtf8(kAboutNotice));
+  ASSERT_NE(box.findChild<QLabel*>("lblLicence"), nullptr);
+  EXPECT_EQ(box.findChild<QLabel*>("lblLicence")->text(), QString::fromUtf8(kAboutLicence));
   // Every text fits its label.
   for (QLabel* label : box.findChildren<QLabel*>()) {
     if (!label->pixmap().isNull()) continue;

@@ -97,7 +97,10 @@ TEST(ProgramOptions, HelpAndVersionNeedNoDisplay) {
     }
     const TToolRun version = RunBuiltProgram(program.Path, {"--version"}, scratch.Path());
     EXPECT_EQ(version.Status, 0) << name << ": " << version.Err;
-    EXPECT_TRUE(std::regex_match(version.Out, std::regex(name + R"( \d+\.\d+\.\d+\n)")))
+    const std::string versionLine = name + R"( \d+\.\d+\.\d+\n)";
+    const std::string licenceLine =
+        R"(Licence: GNU General Public License, version 2 or \(at your option\) any later version\n)";
+    EXPECT_TRUE(std::regex_match(version.Out, std::regex(versionLine + licenceLine)))
         << version.Out;
   }
 }
