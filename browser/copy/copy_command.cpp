@@ -31,7 +31,8 @@ bool RunCopyDialogs(TCopyParams& copy, const TListaElement& program, const std::
     targetChosen = RunModal(frmStuct) == kMrOk;
   }
   if (!targetChosen) return false;
-  QCoreApplication::processEvents();
+  // The closed dialog goes from the screen; input waits for the copy window, which is modal.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   TfrmKopiuj frmKopiuj(copy, parent);
   if (RunModal(frmKopiuj) != kMrOk) return false;
   SaveDescription(copy.CopyTarget, program.Description);

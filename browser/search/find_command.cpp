@@ -36,11 +36,12 @@ void Free(QPointer<QWidget>& window) {
   window = nullptr;
 }
 
-// The window of a search that did not run or found nothing.
+// The window of a search that did not run or found nothing. The event pass lets the hiding take
+// effect; input waits, so no other command can start in it.
 void Discard(QPointer<QWidget>& window) {
   if (window.isNull()) return;
   window->hide();
-  QApplication::processEvents();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (!window.isNull()) window->close();
   Free(window);
 }
@@ -61,10 +62,12 @@ void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezion
   const bool archive = dialog.arch->isChecked();
   const std::optional<std::string> pattern = QStringToCp1250(dialog.txtSzukany->text());
 
-  auto* found = new TfrmZnalezione(context.Target, context.MainWindow);
-  auto* archFound = new TfrmArchZnalez(context.MainWindow);
-  frmZnalezione = found;
-  frmArchZnalez = archFound;
+  // The warnings and the archive search let events through: a window freed meanwhile (by
+  // whatever closes the main window's children) is not touched again.
+  const QPointer<TfrmZnalezione> found = new TfrmZnalezione(context.Target, context.MainWindow);
+  const QPointer<TfrmArchZnalez> archFound = new TfrmArchZnalez(context.MainWindow);
+  frmZnalezione = found.data();
+  frmArchZnalez = archFound.data();
 
   bool shown = false;
   if (currentDisc && pattern) {
@@ -83,11 +86,13 @@ void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezion
   }
 
   const TArchive* index = archive && pattern && context.Archive ? context.Archive() : nullptr;
-  if (index != nullptr && SearchArchive(*index, context.MainWindow, byName, byDescription,
-                                        caseSensitive, *archFound, *pattern)) {
-    ShowTopmost(*archFound);
+  if (index != nullptr && !archFound.isNull() &&
+      SearchArchive(*index, context.MainWindow, byName, byDescription, caseSensitive, *archFound,
+                    *pattern)) {
+    if (!archFound.isNull()) ShowTopmost(*archFound);
     return;
   }
+  if (archFound.isNull()) return;
   if (archive) ShowNothingFound();
   Discard(frmArchZnalez);
 }

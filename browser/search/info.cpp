@@ -47,13 +47,15 @@ TfrmInfo::TfrmInfo(QWidget* parent)
 
 void TfrmInfo::FormActivate() {
   // The scan that follows holds the event loop, so the window paints itself now or never. A new
-  // window is mapped by the window system a moment after show(): wait for that (briefly).
+  // window is mapped by the window system a moment after show(): wait for that (briefly). Input
+  // waits meanwhile: nothing the user does may start another command inside the search.
+  constexpr QEventLoop::ProcessEventsFlags kNoInput = QEventLoop::ExcludeUserInputEvents;
   QElapsedTimer waited;
   waited.start();
   while (windowHandle() != nullptr && !windowHandle()->isExposed() &&
          waited.elapsed() < kMaxExposeWaitMs) {
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QApplication::processEvents(kNoInput | QEventLoop::WaitForMoreEvents, 10);
   }
   repaint();
-  QApplication::processEvents();
+  QApplication::processEvents(kNoInput);
 }

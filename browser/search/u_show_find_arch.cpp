@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -209,15 +210,18 @@ bool TfrmArchZnalez::eventFilter(QObject* watched, QEvent* event) {
 
 bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bool byDescription,
                    bool caseSensitive, TfrmArchZnalez& form, std::string_view pattern) {
+  // The progress window paints itself in event passes that hold back input; the windows are
+  // still checked after them, since whatever else runs there may free them.
+  const QPointer<TfrmArchZnalez> target(&form);
+  const QPointer<QWidget> busy(mainWindow);
   auto info = std::make_unique<TfrmInfo>(mainWindow);
-  if (mainWindow != nullptr) mainWindow->setCursor(Qt::WaitCursor);
-  QApplication::processEvents();
+  if (!busy.isNull()) busy->setCursor(Qt::WaitCursor);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   const std::vector<std::size_t> hits =
       SearchArchiveRows(archive, byName, byDescription, caseSensitive, pattern);
-  const bool found = !hits.empty();
+  const bool found = !hits.empty() && !target.isNull();
   if (found) {
-    if (mainWindow != nullptr) mainWindow->unsetCursor();
     const std::vector<TArchiveRec>& entries = archive.ArchiveEntries();
     std::vector<TArchGridRow> rows(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i) {
@@ -225,7 +229,7 @@ bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bo
       rows[i].Cells = {std::string(entry.ProgramName), std::string(entry.DiscName),
                        std::string(entry.Directory), std::string(entry.Description)};
     }
-    TArchGrid& grid = *form.lstArchFind;
+    TArchGrid& grid = *target->lstArchFind;
     grid.Model().SetRows(std::move(rows));  // the hits replace the empty row
     grid.AutoSizeColumn(0);
     grid.AutoSizeColumn(1);
@@ -236,6 +240,6 @@ bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bo
   }
 
   info.reset();
-  if (mainWindow != nullptr) mainWindow->unsetCursor();
+  if (!busy.isNull()) busy->unsetCursor();
   return found;
 }

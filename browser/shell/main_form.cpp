@@ -189,22 +189,26 @@ void TfrmMain::CreateControls() {
   Info1 = addItem("Info1", QStringLiteral("Info"));
   Zrzut1 = addItem("Zrzut1", QStringLiteral("Zrzut"));
 
-  connect(btnExit, &QToolButton::clicked, this, &TfrmMain::btnExitClick);
-  connect(btnFind, &QToolButton::clicked, this, &TfrmMain::btnFindClick);
-  connect(btnOption, &QToolButton::clicked, this, &TfrmMain::btnOptionClick);
-  connect(btnHelp, &QToolButton::clicked, this, &TfrmMain::btnHelpClick);
-  connect(ChangeTree, &QToolButton::clicked, this, &TfrmMain::ChangeTreeClick);
-  connect(btnAbout, &QToolButton::clicked, this, &TfrmMain::btnAboutClick);
-  connect(btnExec, &QToolButton::clicked, this, &TfrmMain::btnExecClick);
-  connect(btnInstall, &QToolButton::clicked, this, &TfrmMain::btnInstallClick);
-  connect(btnCopy, &QToolButton::clicked, this, &TfrmMain::btnCopyClick);
-  connect(btnInfo, &QToolButton::clicked, this, &TfrmMain::btnInfoClick);
-  connect(btnView, &QToolButton::clicked, this, &TfrmMain::btnViewClick);
-  connect(Instaluj1, &QAction::triggered, this, &TfrmMain::Instaluj1Click);
-  connect(Instaluj2, &QAction::triggered, this, &TfrmMain::Instaluj2Click);
-  connect(Kopiuj1, &QAction::triggered, this, &TfrmMain::Kopiuj1Click);
-  connect(Info1, &QAction::triggered, this, &TfrmMain::Info1Click);
-  connect(Zrzut1, &QAction::triggered, this, &TfrmMain::Zrzut1Click);
+  // Every command of the window runs through RunCommand, one at a time.
+  auto command = [this](void (TfrmMain::*handler)()) {
+    return [this, handler] { RunCommand(handler); };
+  };
+  connect(btnExit, &QToolButton::clicked, this, command(&TfrmMain::btnExitClick));
+  connect(btnFind, &QToolButton::clicked, this, command(&TfrmMain::btnFindClick));
+  connect(btnOption, &QToolButton::clicked, this, command(&TfrmMain::btnOptionClick));
+  connect(btnHelp, &QToolButton::clicked, this, command(&TfrmMain::btnHelpClick));
+  connect(ChangeTree, &QToolButton::clicked, this, command(&TfrmMain::ChangeTreeClick));
+  connect(btnAbout, &QToolButton::clicked, this, command(&TfrmMain::btnAboutClick));
+  connect(btnExec, &QToolButton::clicked, this, command(&TfrmMain::btnExecClick));
+  connect(btnInstall, &QToolButton::clicked, this, command(&TfrmMain::btnInstallClick));
+  connect(btnCopy, &QToolButton::clicked, this, command(&TfrmMain::btnCopyClick));
+  connect(btnInfo, &QToolButton::clicked, this, command(&TfrmMain::btnInfoClick));
+  connect(btnView, &QToolButton::clicked, this, command(&TfrmMain::btnViewClick));
+  connect(Instaluj1, &QAction::triggered, this, command(&TfrmMain::Instaluj1Click));
+  connect(Instaluj2, &QAction::triggered, this, command(&TfrmMain::Instaluj2Click));
+  connect(Kopiuj1, &QAction::triggered, this, command(&TfrmMain::Kopiuj1Click));
+  connect(Info1, &QAction::triggered, this, command(&TfrmMain::Info1Click));
+  connect(Zrzut1, &QAction::triggered, this, command(&TfrmMain::Zrzut1Click));
 
   connect(TreeKategorie, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::TreeKategorieChange);
   connect(TreeKategorie, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
@@ -481,6 +485,7 @@ bool TfrmMain::IsProgramListWidget(const QObject* object) const {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (IsInputDuringCommand(watched, event)) return true;
   if (IsProgramListWidget(watched)) {
     switch (event->type()) {
       case QEvent::MouseMove:
@@ -526,6 +531,12 @@ void TfrmMain::changeEvent(QEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // A close from the window manager while a command runs is refused; a command's own close
+  // (Wyjście, the hand-over to another interface) goes on.
+  if (FCommandRunning && event->spontaneous()) {
+    event->ignore();
+    return;
+  }
   bool canClose = true;
   FormCloseQuery(canClose);
   if (canClose) {

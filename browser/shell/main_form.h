@@ -79,6 +79,12 @@ class TfrmMain : public QWidget {
   // The closing rule every way of closing the window goes through.
   void FormCloseQuery(bool& canClose);
 
+  // Runs one of the window's commands (its buttons and menu items start them all through here).
+  // While it runs no other command can start: the window takes no input, input that reaches it
+  // meanwhile is dropped rather than kept for later, and the window manager's close is refused.
+  void RunCommand(void (TfrmMain::*command)());
+  bool CommandRunning() const { return FCommandRunning; }
+
   // Controls, named as the other windows and the tests find them.
   QToolButton* btnExit = nullptr;
   QToolButton* btnFind = nullptr;
@@ -142,6 +148,9 @@ class TfrmMain : public QWidget {
   void PopupAt(const QPoint& globalPos);
   bool IsProgramListWidget(const QObject* object) const;
   void UpdateNodeIcon(QTreeWidgetItem* node);
+  // True for input (mouse, keys, shortcuts) to this window while a command runs.
+  bool IsInputDuringCommand(const QObject* watched, const QEvent* event) const;
 
   bool FArchiveReadQueued = false;
+  bool FCommandRunning = false;
 };

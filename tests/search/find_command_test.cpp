@@ -1,6 +1,6 @@
 // The find command's flow: which results windows exist after a search of either kind, with and
-// without hits, which warning was shown, and the freeing of old windows by the next search and
-// by the tree layout switch.
+// without hits, which warning was shown, the freeing of old windows by the next search and by
+// the tree layout switch, and windows freed while the search lets events through.
 #include "browser/search/arch.h"
 #include "browser/search/arch_grid.h"
 #include "browser/search/arch_writer.h"
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +152,43 @@ TEST_F(FindCommandTest, ResultsWindowsAreChildWindowsOfTheMainWindow) {
   Find(QStringLiteral("gra"), true);
   ASSERT_NE(ArchFound(), nullptr);
   EXPECT_EQ(ArchFound()->parentWidget(), &Main.Window);
+}
+
+// The search lets events through (hiding the window of the other kind, painting the progress
+// window); a results window freed there, as the main window's layout switch frees one, is not
+// touched afterwards, and no warning follows for a search that was overtaken.
+TEST_F(FindCommandTest, WindowsFreedWhileTheSearchLetsEventsThroughAreNotUsedAfterwards) {
+  struct TCase {
+    bool Archive;
+    bool WhileProgressShown;  // freed during the progress window's painting, else at once
+  };
+  for (const TCase& c : {TCase{true, false}, TCase{true, true}, TCase{false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.Archive << c.WhileProgressShown);
+    Runner.Shown.clear();
+    int freed = 0;
+    QTimer freer;
+    freer.setInterval(0);
+    QObject::connect(&freer, &QTimer::timeout, [&] {
+      const bool progressShown = Main.Window.findChild<QWidget*>(QStringLiteral("frmInfo"));
+      if (c.WhileProgressShown && !progressShown) return;
+      freed += !FoundWindow.isNull() || !ArchWindow.isNull();
+      delete FoundWindow.data();
+      delete ArchWindow.data();
+    });
+    Runner.Push([&](QDialog& d) {
+      auto& dialog = static_cast<TfrmFind&>(d);
+      dialog.txtSzukany->setText(QStringLiteral("Szachy"));
+      (c.Archive ? dialog.arch : dialog.curr)->setChecked(true);
+      freer.start();
+      return kMrOk;
+    });
+    RunFindCommand(Context, FoundWindow, ArchWindow);
+    freer.stop();
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(Found(), nullptr);
+    EXPECT_EQ(ArchFound(), nullptr);
+    EXPECT_TRUE(Warnings().empty());
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The find command in the browser's main window, on a small generated disc: going to a hit of
 // the current disc, a hit whose category key differs from the tree's only in letter case, an
-// archive search, and the layout switch freeing the current-disc results window while the
-// archive results window stays.
+// archive search, the layout switch freeing the current-disc results window while the archive
+// results window stays, and clicks on "&Znajdź" arriving while a search runs.
 #include "browser/search/arch.h"
 #include "browser/search/arch_grid.h"
 #include "browser/search/arch_writer.h"
@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -141,6 +142,70 @@ TEST_F(FindInMainWindowTest, LayoutSwitchFreesTheCurrentDiscWindowAndLeavesTheAr
   ASSERT_NE(ArchFound(), nullptr);
   EXPECT_TRUE(ArchFound()->isVisible());
   EXPECT_EQ(ArchFound()->lstArchFind->RowCount(), 1);
+}
+
+// A click on "&Znajdź" that arrives while a search runs (from a timer, so in the search's own
+// event passes: hiding the unused window, painting the progress window) starts no second search:
+// the first search's results stay, and no second find dialog is shown.
+TEST_F(FindInMainWindowTest, ZnajdzClickedDuringASearchStartsNothing) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+  for (const bool archive : {true, false}) {
+    SCOPED_TRACE(archive ? "archive" : "current disc");
+    FRunner.Shown.clear();
+    int clicks = 0;
+    QTimer clicker;
+    clicker.setInterval(0);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+      ++clicks;
+      QTest::mouseClick(FForm->btnFind, Qt::LeftButton);
+    });
+    FRunner.Push([&](QDialog& d) {
+      auto& dialog = static_cast<TfrmFind&>(d);
+      dialog.txtSzukany->setText(QStringLiteral("Sudoku"));
+      (archive ? dialog.arch : dialog.curr)->setChecked(true);
+      clicker.start();
+      return kMrOk;
+    });
+    QTest::mouseClick(FForm->btnFind, Qt::LeftButton);
+    clicker.stop();
+
+    EXPECT_GT(clicks, 0);
+    EXPECT_EQ(FRunner.Shown.size(), 1u);  // the first find dialog only
+    EXPECT_EQ(FRunner.Unanswered, 0);
+    EXPECT_FALSE(FForm->CommandRunning());
+    if (archive) {
+      ASSERT_NE(ArchFound(), nullptr);
+      EXPECT_TRUE(ArchFound()->isVisible());
+      ASSERT_EQ(ArchFound()->lstArchFind->RowCount(), 1);
+      EXPECT_EQ(ArchFound()->lstArchFind->Model().Cell(0, 0), "Sudoku Plus");
+      EXPECT_EQ(Found(), nullptr);
+    } else {
+      ASSERT_NE(Found(), nullptr);
+      EXPECT_TRUE(Found()->isVisible());
+      EXPECT_EQ(Found()->FoundNames(), std::vector<std::string>{"Sudoku"});
+      EXPECT_EQ(ArchFound(), nullptr);
+    }
+  }
+  // Once the search has ended, "&Znajdź" works again.
+  Find(QStringLiteral("Szachy"), false);
+  EXPECT_EQ(FRunner.Shown.size(), 2u);
+  ASSERT_NE(Found(), nullptr);
+  EXPECT_EQ(Found()->FoundNames(), std::vector<std::string>{"Szachy"});
+}
+
+// The window manager's close while a command runs is refused; the window stays.
+TEST_F(FindInMainWindowTest, CloseFromTheWindowManagerDuringACommandIsRefused) {
+  bool closed = true;
+  FRunner.Push([&](QDialog&) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(FForm->windowHandle(), &close);  // as the window manager sends it
+    closed = !FForm->isVisible();
+    return kMrCancel;
+  });
+  QTest::mouseClick(FForm->btnFind, Qt::LeftButton);
+  EXPECT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(FForm->isVisible());
 }
 
 }  // namespace
