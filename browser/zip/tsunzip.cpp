@@ -52,6 +52,19 @@ class TDirectoryReader {
 
 }  // namespace
 
+// The end record at endPos asks for ZIP64: a ZIP64 end locator stands in front of it, or its
+// directory size or offset holds the ZIP64 marker.
+bool TZipUnit::NeedsZip64(const uint8_t* end, int64_t endPos) const {
+  if (ReadLe32(end + kEndDirSizeOfs) == kZip64Marker ||
+      ReadLe32(end + kEndDirOffsetOfs) == kZip64Marker) {
+    return true;
+  }
+  uint8_t locator[4];
+  return endPos >= kZip64LocatorSize &&
+         FArchive.ReadAt(endPos - kZip64LocatorSize, locator, 4) == 4 &&
+         ReadLe32(locator) == kZip64LocatorSignature;
+}
+
 TZipUnit::TZipUnit() : FTickSource(SteadyTickCount) { BuildFixedTables(FTables); }
 
 void TZipUnit::SetTickSource(TTickSource source) {
@@ -80,15 +93,16 @@ int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
   // of the last 65535 bytes (an archive comment lies behind it). OutWin is free at this time.
   const int64_t size = FArchive.Size();
   uint8_t end[kEndSize];
-  bool found = FArchive.ReadAt(size - kEndSize, end, kEndSize) == kEndSize &&
-               ReadLe32(end) == kEndSignature;
+  int64_t endPos = size - kEndSize;
+  bool found = FArchive.ReadAt(endPos, end, kEndSize) == kEndSize && ReadLe32(end) == kEndSignature;
   if (!found && size > 0) {
     const int64_t n = size <= 65535 ? size : 65535;
     const int64_t got = FArchive.ReadAt(size - n, OutWin, size_t(n));
     if (got == n) {
       for (int64_t i = n - 4; i >= 0; --i) {
         if (ReadLe32(OutWin + i) == kEndSignature) {
-          found = FArchive.ReadAt(size - n + i, end, kEndSize) == kEndSize;
+          endPos = size - n + i;
+          found = FArchive.ReadAt(endPos, end, kEndSize) == kEndSize;
           break;
         }
       }
@@ -97,6 +111,11 @@ int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
   if (!found) {
     FArchive.Close();
     SetError(1, "This is not a ZIP file or the structure of ZIP file is damaged!");
+    return kZipOpenFailed;
+  }
+  if (NeedsZip64(end, endPos)) {
+    FArchive.Close();
+    SetError(1, std::string(kZip64Message));
     return kZipOpenFailed;
   }
 
@@ -122,25 +141,30 @@ int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
     if (ReadLe32(header) != kCdhSignature) {
       return fail(1, "The structure of central directory is damaged!");
     }
+    if (ReadLe32(header + kCdhCompressedOfs) == kZip64Marker ||
+        ReadLe32(header + kCdhUncompressedOfs) == kZip64Marker ||
+        ReadLe32(header + kCdhHeaderOffsetOfs) == kZip64Marker) {
+      return fail(1, std::string(kZip64Message));
+    }
     name.resize(std::strlen(name.c_str()));  // the name ends at a zero byte, as a C string does
 
     TZFItem item;
+    const uint16_t flags = ReadLe16(header + kCdhFlagsOfs);
+    item.UnicodeName = IsUnicodeName(flags, ReadLe16(header + kCdhMadeByOfs), name);
     TEntryNameParts parts = SplitEntryName(name);
     item.Path = std::move(parts.Path);
     item.FileName = std::move(parts.FileName);
     item.Ext = std::move(parts.Ext);
     item.FileDate = ReadLe16(header + kCdhDateOfs);
     item.FileTime = ReadLe16(header + kCdhTimeOfs);
-    item.CompressedSize = static_cast<int32_t>(ReadLe32(header + kCdhCompressedOfs));
-    item.UncompressedSize = static_cast<int32_t>(ReadLe32(header + kCdhUncompressedOfs));
-    item.HeaderOffset = static_cast<int32_t>(ReadLe32(header + kCdhHeaderOffsetOfs));
+    item.CompressedSize = ReadLe32(header + kCdhCompressedOfs);
+    item.UncompressedSize = ReadLe32(header + kCdhUncompressedOfs);
+    item.HeaderOffset = ReadLe32(header + kCdhHeaderOffsetOfs);
     item.DiskStart = ReadLe16(header + kCdhDiskStartOfs);
     item.Selected = false;
-    const uint16_t flags = ReadLe16(header + kCdhFlagsOfs);
     item.Encrypted = (flags & kFlagEncrypted) != 0;
     item.Crc32 = ReadLe32(header + kCdhCrc32Ofs);
-    item.UnicodeName = IsUnicodeName(flags, ReadLe16(header + kCdhMadeByOfs), name);
-    FTotalSize += item.UncompressedSize;
+    FTotalSize += item.UncompressedSize;  // 64-bit sum of unsigned sizes
     ZipItems.push_back(std::move(item));
 
     reader.Skip(int64_t(ReadLe16(header + kCdhExtraLengthOfs)) +

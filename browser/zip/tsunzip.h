@@ -1,5 +1,6 @@
 // TSUNZIP, the browser's own ZIP unit. It reads an archive's central directory (APPNOTE, without
-// ZIP64 and split archives) into ZipItems, and extracts or tests the entries stored (method 0)
+// ZIP64 and split archives: the 32-bit sizes and offsets are read unsigned, so an entry may hold
+// up to 4 GiB - 1, and summed in 64 bits; an archive that needs ZIP64 is refused) into ZipItems, and extracts or tests the entries stored (method 0)
 // or compressed with Deflate (method 8, RFC 1951), checking each entry's CRC-32 and decrypting
 // entries protected with the traditional PKWARE encryption. Other methods are refused.
 //
@@ -16,7 +17,7 @@
 //
 // Entry outcomes (Status): "Ok.", "BAD CRC!" (the written file is deleted), "Skiped! File
 // exists." (Overwrite off), "Skiped! Bad password." (encrypted entry, no or wrong password).
-// Run and open errors (ZipError): 1 damaged structure or directory not creatable, 2 method not
+// Run and open errors (ZipError): 1 damaged structure, ZIP64 needed or directory not creatable, 2 method not
 // supported, 3 read error or user break, 4 archive not openable, 5 write error, 6 file not
 // creatable, 22 the progress procedure threw. OpenZip returns 11 on any failure.
 //
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "browser/zip/inflate_tables.h"
@@ -41,9 +43,10 @@ struct TZFItem {
   std::string Ext;       // after the first dot of FileName, lower case
   std::string Path;      // directory part up to and including its last separator, lower case
   std::string Status;    // outcome of the last run; empty until then
-  int32_t HeaderOffset = 0;
-  int32_t CompressedSize = 0;
-  int32_t UncompressedSize = 0;
+  // The 32-bit fields as stored, unsigned: an entry may hold up to 4 GiB - 1.
+  uint32_t HeaderOffset = 0;
+  uint32_t CompressedSize = 0;
+  uint32_t UncompressedSize = 0;
   uint16_t FileDate = 0;
   uint16_t FileTime = 0;
   uint16_t DiskStart = 0;
@@ -61,6 +64,10 @@ using TRuntimeInfoProc = std::function<void()>;
 using TTickSource = uint32_t (*)();
 
 inline constexpr int kZipOpenFailed = 11;
+// Error 1 of an archive whose sizes or offsets need the ZIP64 extensions: refused as a whole,
+// never unpacked wrong.
+inline constexpr std::string_view kZip64Message =
+    "This ZIP file needs the ZIP64 extensions, which are not supported!";
 
 class TZipUnit {
  public:
@@ -98,6 +105,7 @@ class TZipUnit {
   static constexpr int kMaxNameLength = 511;
 
   void SetError(int32_t code, std::string message);
+  bool NeedsZip64(const uint8_t* end, int64_t endPos) const;
   std::string ReadErrorMessage() const;
 
   // The run (zip_extract.cpp).

@@ -83,9 +83,13 @@ void TZipUnit::ExtractEntries() {
       FEntryCompressed = item.CompressedSize;
       FEntryCrc = item.Crc32;
     } else {
-      FEntrySize = static_cast<int32_t>(ReadLe32(FLocalHeader + kLfhUncompressedOfs));
-      FEntryCompressed = static_cast<int32_t>(ReadLe32(FLocalHeader + kLfhCompressedOfs));
+      FEntrySize = ReadLe32(FLocalHeader + kLfhUncompressedOfs);
+      FEntryCompressed = ReadLe32(FLocalHeader + kLfhCompressedOfs);
       FEntryCrc = ReadLe32(FLocalHeader + kLfhCrc32Ofs);
+      if (FEntrySize == kZip64Marker || FEntryCompressed == kZip64Marker) {
+        SetError(1, std::string(kZip64Message));
+        break;
+      }
     }
 
     if (FEntryFlags & kFlagEncrypted) {
@@ -101,7 +105,7 @@ void TZipUnit::ExtractEntries() {
       if (!FCrypt.CheckPassword(header, check, FEntryCompressed - kEncryptionHeaderSize)) {
         item.Status = kStatusBadPassword;
         ++FFilesDone;
-        if (FEntrySize > 0) FBytesDone += FEntrySize;
+        FBytesDone += FEntrySize;
         continue;
       }
       FEntryEncrypted = true;
@@ -191,7 +195,7 @@ bool TZipUnit::PrepareOutput() {
     }
     if (FOutFd < 0 && !FOverwrite && FDest.ExistsAsNonDirectory(hostName)) {
       FCurrentItem->Status = kStatusFileExists;
-      if (FEntrySize > 0) FBytesDone += FEntrySize;
+      FBytesDone += FEntrySize;
       return false;
     }
   }

@@ -1,6 +1,7 @@
 // Byte layouts of the ZIP structures the unit reads (APPNOTE: end of central directory record,
 // central directory header, local file header), as named offsets, and the little-endian field
-// readers. Only the fields the unit uses are named; ZIP64 and split archives are not supported.
+// readers. Only the fields the unit uses are named. ZIP64 and split archives are not supported:
+// an archive that needs ZIP64 is recognised (kZip64Marker, the ZIP64 end locator) and refused.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,16 @@
 constexpr uint32_t kEndSignature = 0x06054B50;  // "PK" 5 6
 constexpr int kEndSize = 22;
 constexpr int kEndEntryCountOfs = 10;  // total number of entries in the central directory
+constexpr int kEndDirSizeOfs = 12;     // size of the central directory
 constexpr int kEndDirOffsetOfs = 16;   // archive offset of the first central directory header
+
+// ZIP64 end of central directory locator: right in front of the end record when the archive
+// carries ZIP64 end records.
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50;  // "PK" 6 7
+constexpr int kZip64LocatorSize = 20;
+
+// A 32-bit size or offset field holding this value says the real value is in a ZIP64 record.
+constexpr uint32_t kZip64Marker = 0xFFFFFFFF;
 
 // Central directory header, followed by name, extra field and comment.
 constexpr uint32_t kCdhSignature = 0x02014B50;  // "PK" 1 2

@@ -5,7 +5,8 @@ usage: make_zip.py ARCHIVES.TXT OUTDIR
 Each line of ARCHIVES.TXT is an archive name followed by its entries, separated by blanks; an
 entry is NAME=SIZE with optional flags after commas: stored (else Deflate), badcrc (one data
 byte changed after writing, so the CRC check fails), encrypted (flag bit 0 set: the unit skips
-the entry without a password), method6 (the local header names an unsupported method).
+the entry without a password), method6 (the local header names an unsupported method),
+claims=N (the central directory claims N bytes uncompressed: what the target dialog adds up).
 A NAME ending with '/' is a folder entry. The content is deterministic text.
 """
 import os
@@ -55,6 +56,9 @@ def write_archive(out, entries):
             data[centrals[name] + 8] |= 1
         if "method6" in flags:
             data[local + 8] = 6
+        for flag in flags:
+            if flag.startswith("claims="):
+                struct.pack_into("<I", data, centrals[name] + 24, int(flag[7:]))
     open(out, "wb").write(data)
 
 

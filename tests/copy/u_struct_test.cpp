@@ -198,4 +198,15 @@ TEST_F(TargetDialog, SizesOverTwoGibibytesAreNeitherNegativeNorWrapped) {
   EXPECT_EQ(form.FreeAfter(), form.FreeSpace() - Params.CopySize);
 }
 
+TEST_F(TargetDialog, AnArchiveEntryOfThreeGigabytesCountsInFull) {
+  Params.CopySource = Disc.Path("WINAMP/winamp.zip");
+  CopyArchive("trzy_gb.zip", Params.CopySource);
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  form.FirstSTimer();
+  EXPECT_EQ(Params.CopySize, 3'000'001'000LL);
+  EXPECT_EQ(form.lblCopyV->text(), "3,000,001,000");
+  EXPECT_EQ(form.FreeAfter(), form.FreeSpace() - Params.CopySize);
+  EXPECT_TRUE(Runner.Shown.empty());
+}
+
 }  // namespace

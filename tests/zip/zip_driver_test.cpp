@@ -143,6 +143,18 @@ TEST_F(ZipRunTest, RunErrors) {
   EXPECT_EQ(Zip->UnzipFiles(Dir / "plain/", "", true, false, false, nullptr), 1);
 }
 
+// The progress counts an entry of 2 to 4 GiB in full, also when the entry is skipped.
+TEST_F(ZipRunTest, SkippedEntriesOfOverTwoGibibytesCountInFull) {
+  TTestEntry secret = StoredEntry("secret.bin", std::string(12, 'e'));
+  secret.Flags = 1;
+  secret.LocalUncompressed = 3'000'000'000u;
+  secret.UncompressedSize = 3'000'000'000u;
+  EXPECT_EQ(RunZip({secret, StoredEntry("a.txt", "abc")}), 0) << Zip->ZipErrorMsg;
+  EXPECT_EQ(Status(0), "Skiped! Bad password.");
+  EXPECT_EQ(Status(1), "Ok.");
+  EXPECT_EQ(Progress(), std::make_pair(2, int64_t(3'000'000'003LL)));
+}
+
 TEST_F(ZipRunTest, WriteErrorDeletesThePartialFile) {
   std::string big(300000, 'w');
   WriteFile(Archive, BuildZip({StoredEntry("Big.txt", big), StoredEntry("next.txt", "n")}));

@@ -124,18 +124,18 @@ TEST_F(HostileTest, DataRunningToTheEndOfTheFileIsAReadError) {
 
 TEST_F(HostileTest, AbsurdSizesAndOffsets) {
   TTestEntry huge = StoredEntry("huge", "abc");
-  huge.LocalUncompressed = 0xFFFFFFFF;  // negative as a signed size: nothing is decoded
+  huge.LocalUncompressed = 0xFFFFFFF0;  // far more than the archive holds: a read error
   TTestEntry far = StoredEntry("far", "x");
   std::vector<TTestEntry> entries = {huge, StoredEntry("ok", "fine")};
   WriteFile(Archive, BuildZip(entries));
   ASSERT_EQ(Zip->OpenZip(Archive), 0);
-  EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr), 0);
+  EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr), 3);
   EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
-  EXPECT_EQ(Zip->ZipItems[1].Status, "Ok.");
+  EXPECT_FALSE(Exists(Dest + "/huge"));
 
   TBytes bytes = BuildZip({far});
   const size_t cdh = bytes.size() - 22 - 46 - 3;
-  bytes[cdh + 45] = 0x80;  // local header at -2 GiB
+  bytes[cdh + 45] = 0x80;  // local header at 2 GiB, past the end of the file
   WriteFile(Archive, bytes);
   ASSERT_EQ(Zip->OpenZip(Archive), 0);
   EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr), 3);

@@ -134,4 +134,70 @@ TEST_F(OpenZipTest, ZipSizeAfterFailures) {
   EXPECT_TRUE(Zip->ZipItems.empty());
 }
 
+// Sizes and offsets are unsigned 32-bit fields: entries of 2 to 4 GiB count in full, and the
+// total is summed in 64 bits. Only the central directory is read here, so the data can be short.
+TEST_F(OpenZipTest, SizesOfTwoToFourGibibytesAreUnsignedAndSummedIn64Bits) {
+  TTestEntry big = StoredEntry("big.bin", "x");
+  big.UncompressedSize = 3'000'000'000u;
+  TTestEntry bigger = StoredEntry("bigger.bin", "y");
+  bigger.UncompressedSize = 0xFFFFFFFE;
+  const std::string path = Write(BuildZip({big, bigger, StoredEntry("a", "12345")}));
+  ASSERT_EQ(Zip->OpenZip(path), 0) << Zip->ZipErrorMsg;
+  EXPECT_EQ(Zip->ZipItems[0].UncompressedSize, 3'000'000'000u);
+  EXPECT_EQ(Zip->ZipItems[1].UncompressedSize, 0xFFFFFFFEu);
+  EXPECT_EQ(Zip->GetZipSize(), 3'000'000'000LL + 0xFFFFFFFELL + 5);
+}
+
+// An archive that needs ZIP64 is refused when it is opened, whichever field says so; an entry
+// whose local header asks for it ends the run before anything of it is written.
+TEST_F(OpenZipTest, ArchivesThatNeedZip64AreRefused) {
+  const TBytes good = BuildZip({StoredEntry("abc", "1234")});
+  const size_t end = good.size() - 22;
+  const size_t cdh = end - 46 - 3;
+  auto marked = [&](size_t offset) {
+    TBytes b = good;
+    for (size_t i = 0; i < 4; ++i) b[offset + i] = 0xFF;
+    return b;
+  };
+  TBytes locator = good;  // a ZIP64 end locator in front of the end record
+  const uint8_t kLocator[20] = {'P', 'K', 6, 7};
+  locator.insert(locator.begin() + std::ptrdiff_t(end), kLocator, kLocator + 20);
+
+  const std::vector<std::pair<const char*, TBytes>> cases = {
+      {"compressed size", marked(cdh + 20)},
+      {"uncompressed size", marked(cdh + 24)},
+      {"header offset", marked(cdh + 42)},
+      {"directory size", marked(end + 12)},
+      {"directory offset", marked(end + 16)},
+      {"end locator", locator},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_EQ(Zip->OpenZip(Write(bytes, "z64.zip")), kZipOpenFailed) << name;
+    EXPECT_EQ(Zip->ZipError, 1) << name;
+    EXPECT_EQ(Zip->ZipErrorMsg, kZip64Message) << name;
+    EXPECT_TRUE(Zip->ZipItems.empty()) << name;
+  }
+
+  // Info-ZIP's zip told to write ZIP64 records, and Python's zipfile writing a ZIP64 local header.
+  const std::string plain = Dir / "plain.txt";
+  WriteFile(plain, "tekst");
+  const std::string forced = Dir / "forced.zip";
+  ASSERT_TRUE(RunShell("cd '" + Dir.Path() + "' && zip -q -fz forced.zip plain.txt"));
+  EXPECT_EQ(Zip->OpenZip(forced), kZipOpenFailed);
+  EXPECT_EQ(Zip->ZipErrorMsg, kZip64Message);
+
+  WriteFile(Dir / "local.py",
+            "import zipfile\n"
+            "with zipfile.ZipFile('local.zip', 'w') as z:\n"
+            "    with z.open('a.txt', 'w', force_zip64=True) as f:\n"
+            "        f.write(b'abc')\n"
+            "    z.writestr('b.txt', b'def')\n");
+  ASSERT_TRUE(RunShell("cd '" + Dir.Path() + "' && python3 local.py"));
+  ASSERT_EQ(Zip->OpenZip(Dir / "local.zip"), 0) << "its central directory needs no ZIP64";
+  EXPECT_EQ(Zip->UnzipFiles(Dir / "out/", "", true, true, false, nullptr), 1);
+  EXPECT_EQ(Zip->ZipErrorMsg, kZip64Message);
+  EXPECT_EQ(Zip->ZipItems[0].Status, "");
+  EXPECT_FALSE(Exists(Dir / "out/a.txt"));
+}
+
 }  // namespace

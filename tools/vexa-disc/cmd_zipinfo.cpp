@@ -16,7 +16,7 @@ int CmdZipinfo(const TArgs& args) {
   std::printf("open %d\n", result);
   std::printf("size %lld\n", static_cast<long long>(zip->GetZipSize()));
   for (const TZFItem& item : zip->ZipItems) {
-    std::printf("%s\t%s\t%d\t%d\t%d\t%u\t%u\n",
+    std::printf("%s\t%s\t%u\t%u\t%d\t%u\t%u\n",
                 EntryNameToUtf8(item.Path + item.FileName, item.UnicodeName).c_str(),
                 EntryNameToUtf8(item.Ext, item.UnicodeName).c_str(), item.CompressedSize,
                 item.UncompressedSize, item.Encrypted ? 1 : 0, unsigned(item.FileDate),
