@@ -161,8 +161,8 @@ TEST_F(DiscCheckTest, ArchivesAreTestedWithTheBrowsersZipUnit) {
   const std::string prefix = "vexa.dat: layout 1: program ";
   const std::vector<std::string> expected = {
       prefix + "\"Złe\": ArchiveName \"ZLE.ZIP\": cannot be opened: ",
-      prefix + "\"Hasło\": ArchiveName \"HASLO.ZIP\": entry \"tajne.txt\": encrypted: the browser "
-               "unpacks without a password",
+      prefix + "\"Hasło\": ArchiveName \"HASLO.ZIP\": entry \"tajne.txt\": encrypted: the copy "
+               "asks for the archive's password (note)",
       prefix + "\"Wyjście\": ArchiveName \"WYJSCIE.ZIP\": entry \"../evil.txt\": leaves the target "
                "directory: never unpacked",
   };
@@ -175,6 +175,28 @@ TEST_F(DiscCheckTest, ArchivesAreTestedWithTheBrowsersZipUnit) {
     EXPECT_EQ(f.find("\"Dobre\""), std::string::npos) << f;
     EXPECT_EQ(f.find("\"Znacznik\""), std::string::npos) << f;
   }
+}
+
+// An encrypted entry works: the copy asks for the password. The check notes it and passes.
+TEST_F(DiscCheckTest, AnEncryptedArchiveIsANoteNotAnError) {
+  FTree.File("PROGRAMY/GRY/tajne.txt", "sekret");
+  const auto encrypted =
+      RunCommand({"zip", "-q", "-P", "haslo", "HASLO.ZIP", "tajne.txt"}, FTree.Path("PROGRAMY/GRY/"));
+  if (encrypted.ExitCode == 127) GTEST_SKIP() << "zip is not installed";
+  ASSERT_EQ(encrypted.ExitCode, 0) << encrypted.Output;
+  FTree.File("vexa.dat",
+             Catalogue({"1\troot\tGRY\tGry\t"},
+                       {Program("Has\xB3o", "gry", "GRA", "PROGRAMY\\GRY\\", "", "", "", "",
+                                "HASLO.ZIP")},
+                       {}, {}, {}));
+  const auto checked = Check();
+  EXPECT_EQ(checked.ExitCode, 0) << checked.Output;
+  EXPECT_NE(checked.Output.find("vexa.dat: layout 1: program \"Hasło\": ArchiveName \"HASLO.ZIP\": "
+                                "entry \"tajne.txt\": encrypted: the copy asks for the archive's "
+                                "password (note)\n"),
+            std::string::npos)
+      << checked.Output;
+  EXPECT_NE(checked.Output.find("no errors, 1 note(s)"), std::string::npos) << checked.Output;
 }
 
 TEST_F(DiscCheckTest, ADamagedHeaderAndAMissingCatalogue) {

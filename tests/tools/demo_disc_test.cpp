@@ -8,6 +8,10 @@
 #include "browser/catalogue/str_base.h"
 #include "browser/search/arch.h"
 #include "base/code_page.h"
+#include "tests/scratch_dir.h"
+#include "tests/tools/vexa_disc_run.h"
+
+#include <sstream>
 
 namespace {
 
@@ -60,6 +64,19 @@ TEST(DemoDisc, ArchiveIndexLoads) {
   ASSERT_TRUE(loaded.Value());
   EXPECT_EQ(archive.ArchiveLastIndex(), 2999);
   EXPECT_EQ(archive.ArchiveEntries()[0].ProgramName, "Edytor Tekstu");
+}
+
+// The build checks the demo disc already; this says why when it fails.
+TEST(DemoDisc, PassesItsOwnCheck) {
+  const TScratchDir scratch("demo");
+  const TToolRun run = RunVexaDisc({"check", kDisc.string()}, scratch.Path());
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+  // The only notes: the encrypted archive whose password the description gives.
+  std::istringstream lines(run.Out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.find("ArchiveName \"PAKOWACZ.ZIP\""), std::string::npos) << line;
+    EXPECT_TRUE(line.size() > 7 && line.substr(line.size() - 7) == " (note)") << line;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // vexa-disc check DISCDIR: the disc linter for disc editors (disc_check.h); exit status 1 when it
-// finds errors.
+// finds errors (notes alone leave it 0).
 #include "tools/vexa-disc/commands.h"
 
 #include "tools/vexa-disc/disc_check.h"
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int CmdCheck(const TArgs& args) {
   if (args.size() != 1) {
@@ -26,12 +27,18 @@ int CmdCheck(const TArgs& args) {
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
 
-  const std::vector<std::string> findings = CheckDisc(location.Value());
-  for (const std::string& finding : findings) std::printf("%s\n", finding.c_str());
-  if (findings.empty()) {
-    std::fprintf(stderr, "vexa-disc check: %s: no errors\n", location.Value().AppDir.c_str());
+  size_t errors = 0;
+  size_t notes = 0;
+  for (const TDiscFinding& finding : CheckDisc(location.Value())) {
+    std::printf("%s%s\n", finding.Text.c_str(), finding.Note ? " (note)" : "");
+    ++(finding.Note ? notes : errors);
+  }
+  const std::string noteCount = notes > 0 ? ", " + std::to_string(notes) + " note(s)" : "";
+  if (errors == 0) {
+    std::fprintf(stderr, "vexa-disc check: %s: no errors%s\n", location.Value().AppDir.c_str(),
+                 noteCount.c_str());
     return 0;
   }
-  std::fprintf(stderr, "vexa-disc check: %zu error(s)\n", findings.size());
+  std::fprintf(stderr, "vexa-disc check: %zu error(s)%s\n", errors, noteCount.c_str());
   return 1;
 }

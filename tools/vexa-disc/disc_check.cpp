@@ -52,17 +52,17 @@ class TDiscChecker {
  public:
   explicit TDiscChecker(const TDiscLocation& disc) : FDisc(disc) {}
 
-  std::vector<std::string> Run() {
+  std::vector<TDiscFinding> Run() {
     const auto file = FindCatalogueFile(FDisc.AppDir);
     if (!file) {
-      FFindings.push_back(std::string(kCatalogueFileName) + ": missing in " + FDisc.AppDir);
+      FFindings.push_back({std::string(kCatalogueFileName) + ": missing in " + FDisc.AppDir});
       return FFindings;
     }
     std::ifstream in(*file, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (!in) {
-      FFindings.push_back(std::string(kCatalogueFileName) + ": cannot be read");
+      FFindings.push_back({std::string(kCatalogueFileName) + ": cannot be read"});
       return FFindings;
     }
     const std::string image = bytes.str();
@@ -75,8 +75,8 @@ class TDiscChecker {
   }
 
  private:
-  void Add(const std::string& finding) {
-    FFindings.push_back(std::string(kCatalogueFileName) + ": " + finding);
+  void Add(const std::string& finding, bool note = false) {
+    FFindings.push_back({std::string(kCatalogueFileName) + ": " + finding, note});
   }
 
   void CheckHeader(const std::string& image) {
@@ -245,10 +245,12 @@ class TDiscChecker {
       Add(FProgram + what + OutcomeText(archive.Outcome));
       return;
     }
-    for (const std::string& problem : ArchiveProblems(archive.HostPath)) Add(FProgram + what + problem);
+    for (const TDiscFinding& problem : ArchiveProblems(archive.HostPath)) {
+      Add(FProgram + what + problem.Text, problem.Note);
+    }
   }
 
-  const std::vector<std::string>& ArchiveProblems(const std::string& hostPath) {
+  const std::vector<TDiscFinding>& ArchiveProblems(const std::string& hostPath) {
     auto it = FArchives.find(hostPath);
     if (it == FArchives.end()) it = FArchives.emplace(hostPath, TestArchive(hostPath)).first;
     return it->second;
@@ -267,45 +269,46 @@ class TDiscChecker {
 
   // Opens an archive with the ZIP unit and tests every entry without writing anything: what the
   // copy would skip or refuse, and where the unpacking would stop.
-  static std::vector<std::string> TestArchive(const std::string& hostPath);
+  static std::vector<TDiscFinding> TestArchive(const std::string& hostPath);
 
   const TDiscLocation& FDisc;
-  std::vector<std::string> FFindings;
+  std::vector<TDiscFinding> FFindings;
   std::string FPrefix;   // "layout N: "
   std::string FProgram;  // "layout N: program "NAME": "
   std::map<std::string, TDiscPath> FResolved;
-  std::map<std::string, std::vector<std::string>> FArchives;
+  std::map<std::string, std::vector<TDiscFinding>> FArchives;
   std::map<std::string, std::string> FPictures;
 };
 
-std::vector<std::string> TDiscChecker::TestArchive(const std::string& hostPath) {
+std::vector<TDiscFinding> TDiscChecker::TestArchive(const std::string& hostPath) {
   // A test-only run writes nothing; the destination is one that could never be created anyway.
   static const std::string kNowhere = "/proc/vexa-disc-check/";
   auto unit = std::make_unique<TZipUnit>();  // large fixed buffers: not on the stack
-  if (unit->OpenZip(hostPath) != 0) return {"cannot be opened: " + unit->ZipErrorMsg};
-  std::vector<std::string> problems;
+  if (unit->OpenZip(hostPath) != 0) return {{"cannot be opened: " + unit->ZipErrorMsg}};
+  std::vector<TDiscFinding> problems;
   auto entryName = [](const TZFItem& item) {
     const std::string name = item.FileName == "[FOLDER]" ? item.Path : item.Path + item.FileName;
     return "entry \"" + EntryNameToUtf8(name, item.UnicodeName) + "\": ";
   };
   for (const TZFItem& item : unit->ZipItems) {
     if (IsUnsafeEntryPath(item.Path + item.FileName)) {
-      problems.push_back(entryName(item) + "leaves the target directory: never unpacked");
+      problems.push_back({entryName(item) + "leaves the target directory: never unpacked"});
     }
   }
   unit->UnzipFiles(kNowhere, "", true, true, true, {});
   for (const TZFItem& item : unit->ZipItems) {
     if (item.Status == "Skiped! Bad password.") {
-      problems.push_back(entryName(item) + "encrypted: the browser unpacks without a password");
+      problems.push_back({entryName(item) + "encrypted: the copy asks for the archive's password",
+                          true});
     } else if (!item.Status.empty() && item.Status != "Ok.") {
-      problems.push_back(entryName(item) + item.Status);
+      problems.push_back({entryName(item) + item.Status});
     }
   }
-  if (unit->ZipError != 0) problems.push_back("unpacking stops: " + unit->ZipErrorMsg);
+  if (unit->ZipError != 0) problems.push_back({"unpacking stops: " + unit->ZipErrorMsg});
   unit->CloseZip();
   return problems;
 }
 
 }  // namespace
 
-std::vector<std::string> CheckDisc(const TDiscLocation& disc) { return TDiscChecker(disc).Run(); }
+std::vector<TDiscFinding> CheckDisc(const TDiscLocation& disc) { return TDiscChecker(disc).Run(); }

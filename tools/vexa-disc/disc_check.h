@@ -5,6 +5,9 @@
 // loader; the category trees are checked for keys no program or tree can reach. Each finding is
 // one line, UTF-8:
 //   vexa.dat: layout 1: program "Gra": ExecPath "GRY\GRA\GRA.EXE": file missing
+// Most findings are errors. A few are notes, things a disc editor should know that work as
+// they are (an encrypted archive entry: the copy asks the user for its password); their line
+// ends with " (note)".
 #pragma once
 
 #include "platform/disc_location.h"
@@ -12,6 +15,11 @@
 #include <string>
 #include <vector>
 
+struct TDiscFinding {
+  std::string Text;
+  bool Note = false;
+};
+
 // The findings for the disc at `disc`, in catalogue order; empty when the disc is sound.
 // Needs a Qt application object for the screenshot check (the caller creates one).
-std::vector<std::string> CheckDisc(const TDiscLocation& disc);
+std::vector<TDiscFinding> CheckDisc(const TDiscLocation& disc);
