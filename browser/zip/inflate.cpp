@@ -2,7 +2,8 @@
 // InPos/BitPos, writes into the output window OutWin at OutPos and flushes through
 // FlushOutput. Everything it reads is untrusted: every table lookup, length and distance is
 // checked before use, and a stream the decoder cannot follow ends the entry's decoding (its
-// CRC then fails) without stopping the run.
+// CRC then fails) without stopping the run. Only a block of type 3 stops the run, and not even
+// that in an encrypted entry, where it is what a wrong password decrypts to.
 #include <cstring>
 
 #include "browser/zip/tsunzip.h"
@@ -71,7 +72,9 @@ void TZipUnit::Inflate() {
         break;
       }
       default:
-        SetError(1, "The structure of ZIP file is damaged!");
+        // In an encrypted entry this is the noise of a wrong password that passed the one-byte
+        // check: damaged data of that entry alone, which then fails its CRC.
+        if (!FEntryEncrypted) SetError(1, "The structure of ZIP file is damaged!");
         return;
     }
     if (!ok || ZipError != 0) return;

@@ -1,5 +1,6 @@
 // Splitting of a ZIP entry name into its directory part, file-name part and extension, as the
-// entry list and the extraction show them: lower case (A-Z only, other bytes unchanged), the
+// entry list and the extraction show them: lower case (A-Z and the capitals of code page 1250
+// that have a lower-case form, Polish letters included; in a UTF-8 name the same letters), the
 // separators '/' and '\' as stored, "[FOLDER]" as the file name of a directory entry.
 #pragma once
 
@@ -14,4 +15,5 @@ struct TEntryNameParts {
 
 inline constexpr std::string_view kFolderName = "[FOLDER]";
 
-TEntryNameParts SplitEntryName(std::string_view name);
+// Unicode: the name is UTF-8, else code page 1250.
+TEntryNameParts SplitEntryName(std::string_view name, bool unicode);

@@ -151,7 +151,7 @@ int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
     TZFItem item;
     const uint16_t flags = ReadLe16(header + kCdhFlagsOfs);
     item.UnicodeName = IsUnicodeName(flags, ReadLe16(header + kCdhMadeByOfs), name);
-    TEntryNameParts parts = SplitEntryName(name);
+    TEntryNameParts parts = SplitEntryName(name, item.UnicodeName);
     item.Path = std::move(parts.Path);
     item.FileName = std::move(parts.FileName);
     item.Ext = std::move(parts.Ext);
@@ -176,14 +176,26 @@ int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
 int32_t TZipUnit::UnzipFiles(const std::string& destDir, const std::string& password,
                              bool overwrite, bool usePaths, bool testOnly,
                              TRuntimeInfoProc callback) {
+  return Run(destDir, password, overwrite, usePaths, testOnly, std::move(callback), false);
+}
+
+int32_t TZipUnit::UnzipSelected(const std::string& destDir, const std::string& password,
+                                bool overwrite, bool usePaths, bool testOnly,
+                                TRuntimeInfoProc callback) {
+  return Run(destDir, password, overwrite, usePaths, testOnly, std::move(callback), true);
+}
+
+int32_t TZipUnit::Run(const std::string& destDir, const std::string& password, bool overwrite,
+                      bool usePaths, bool testOnly, TRuntimeInfoProc callback, bool selectedOnly) {
   FDestDir = destDir;
   FCrypt.SetPassword(password);
   FOverwrite = overwrite;
   FUsePaths = usePaths;
   FTestOnly = testOnly;
   FCallback = std::move(callback);
-  ExtractEntries();
+  ExtractEntries(selectedOnly);
   FCallback = nullptr;
+  FCrypt.ForgetPassword();  // kept no longer than the run needs it
   return ZipError;
 }
 

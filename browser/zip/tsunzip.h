@@ -1,8 +1,9 @@
 // TSUNZIP, the browser's own ZIP unit. It reads an archive's central directory (APPNOTE, without
 // ZIP64 and split archives: the 32-bit sizes and offsets are read unsigned, so an entry may hold
-// up to 4 GiB - 1, and summed in 64 bits; an archive that needs ZIP64 is refused) into ZipItems, and extracts or tests the entries stored (method 0)
-// or compressed with Deflate (method 8, RFC 1951), checking each entry's CRC-32 and decrypting
-// entries protected with the traditional PKWARE encryption. Other methods are refused.
+// up to 4 GiB - 2, and summed in 64 bits; an archive that needs ZIP64 is refused) into
+// ZipItems, and extracts or tests the entries stored (method 0) or compressed with Deflate
+// (method 8, RFC 1951), checking each entry's CRC-32 and decrypting entries protected with the
+// traditional PKWARE encryption. Other methods are refused.
 //
 // One TZipUnit holds one archive and one run at a time; its buffers and tables are fixed parts
 // of the object (about 200 KiB, so create it on the heap) and nothing is allocated per entry or
@@ -15,11 +16,12 @@
 // from there only GetUnzipProgress and BreakUnzip may be called. BreakUnzip stops the run at
 // its next refill with error 3 "User break!", and the partly written entry is deleted.
 //
-// Entry outcomes (Status): "Ok.", "BAD CRC!" (the written file is deleted), "Skiped! File
-// exists." (Overwrite off), "Skiped! Bad password." (encrypted entry, no or wrong password).
-// Run and open errors (ZipError): 1 damaged structure, ZIP64 needed or directory not creatable, 2 method not
-// supported, 3 read error or user break, 4 archive not openable, 5 write error, 6 file not
-// creatable, 22 the progress procedure threw. OpenZip returns 11 on any failure.
+// Entry outcomes (Status): "Ok.", "BAD CRC!" (the written file is deleted; also after a failed
+// write or close, which ends the run with error 5), "Skiped! File exists." (Overwrite off),
+// "Skiped! Bad password." (encrypted entry, no or wrong password).
+// Run and open errors (ZipError): 1 damaged structure, ZIP64 needed or directory not creatable,
+// 2 method not supported, 3 read error or user break, 4 archive not openable, 5 write error,
+// 6 file not creatable, 22 the progress procedure threw. OpenZip returns 11 on any failure.
 //
 // On the host: names are UTF-8 when flag bit 11 is set or the archive was made on Unix and the
 // bytes are valid UTF-8, code page 1250 otherwise; '\' becomes '/' when a file or directory is
@@ -43,7 +45,8 @@ struct TZFItem {
   std::string Ext;       // after the first dot of FileName, lower case
   std::string Path;      // directory part up to and including its last separator, lower case
   std::string Status;    // outcome of the last run; empty until then
-  // The 32-bit fields as stored, unsigned: an entry may hold up to 4 GiB - 1.
+  // The 32-bit fields as stored, unsigned: an entry may hold up to 4 GiB - 2 (all ones is the
+  // ZIP64 marker).
   uint32_t HeaderOffset = 0;
   uint32_t CompressedSize = 0;
   uint32_t UncompressedSize = 0;
@@ -84,6 +87,10 @@ class TZipUnit {
   // with '/'. Returns ZipError at the end of the run.
   int32_t UnzipFiles(const std::string& destDir, const std::string& password, bool overwrite,
                      bool usePaths, bool testOnly, TRuntimeInfoProc callback);
+  // The same for the entries whose Selected is set; the others keep their Status. The copy
+  // window unpacks the entries skipped for their password again so, once the user gives it.
+  int32_t UnzipSelected(const std::string& destDir, const std::string& password, bool overwrite,
+                        bool usePaths, bool testOnly, TRuntimeInfoProc callback);
   bool GetUnzipProgress(int32_t& filesDone, int64_t& bytesDone) const;
   bool BreakUnzip();
   int32_t CloseZip();
@@ -108,8 +115,11 @@ class TZipUnit {
   bool NeedsZip64(const uint8_t* end, int64_t endPos) const;
   std::string ReadErrorMessage() const;
 
+  int32_t Run(const std::string& destDir, const std::string& password, bool overwrite,
+              bool usePaths, bool testOnly, TRuntimeInfoProc callback, bool selectedOnly);
+
   // The run (zip_extract.cpp).
-  void ExtractEntries();
+  void ExtractEntries(bool selectedOnly);
   bool EnsureBuffered(int64_t offset, int64_t size);
   void ExtractEntry();
   bool PrepareOutput();
@@ -117,6 +127,7 @@ class TZipUnit {
   bool FillInput(int64_t offset);
   bool RefillInput();
   bool FlushOutput();
+  void SetWriteError();
   bool CopyStored();
   void DecryptNewBytes(int32_t start, int32_t count);
 

@@ -1,7 +1,15 @@
 #include "browser/zip/zip_crypt.h"
 
+#include <algorithm>
+
 void TZipCrypt::SetPassword(std::string_view password) {
   FPassword.assign(password.substr(0, kMaxPasswordLength));
+}
+
+void TZipCrypt::ForgetPassword() {
+  std::fill(FPassword.begin(), FPassword.end(), '\0');
+  FPassword.clear();
+  FKeys[0] = FKeys[1] = FKeys[2] = 0;
 }
 
 bool TZipCrypt::CheckPassword(uint8_t (&header)[kEncryptionHeaderSize], uint8_t checkByte,

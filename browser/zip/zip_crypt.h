@@ -18,6 +18,8 @@ class TZipCrypt {
   // The password of a run: at most its first 30 bytes are kept.
   void SetPassword(std::string_view password);
   bool HasPassword() const { return !FPassword.empty(); }
+  // Overwrites the password and the keys made from it.
+  void ForgetPassword();
 
   // Sets up the keys from the password, decrypts the header in place and compares its last
   // byte with checkByte. False at once when the password is empty. remaining = encrypted bytes

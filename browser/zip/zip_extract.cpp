@@ -36,7 +36,7 @@ bool TZipUnit::EnsureBuffered(int64_t offset, int64_t size) {
   return false;
 }
 
-void TZipUnit::ExtractEntries() {
+void TZipUnit::ExtractEntries(bool selectedOnly) {
   InFileOfs = 0;
   InLen = InPos = InLimit = 0;
   FBreakRequest = false;
@@ -50,6 +50,7 @@ void TZipUnit::ExtractEntries() {
   FDest.Start(FDestDir);
 
   for (TZFItem& item : ZipItems) {
+    if (selectedOnly && !item.Selected) continue;
     FCurrentItem = &item;
     FEntryEncrypted = false;
     int64_t o = item.HeaderOffset;
@@ -128,12 +129,12 @@ void TZipUnit::ExtractEntry() {
   for (char& c : converted) {
     if (c == '/') c = '\\';
   }
-  TEntryNameParts parts = SplitEntryName(converted);
+  FUnicodeName = (FCurrentItem->UnicodeName || (FEntryFlags & kFlagUtf8Name) != 0) &&
+                 IsValidUtf8(FEntryName);
+  TEntryNameParts parts = SplitEntryName(converted, FUnicodeName);
   FEntryPath = std::move(parts.Path);
   FEntryFile = std::move(parts.FileName);
   FRelativeName = FUsePaths ? FEntryPath + FEntryFile : FEntryFile;
-  FUnicodeName = (FCurrentItem->UnicodeName || (FEntryFlags & kFlagUtf8Name) != 0) &&
-                 IsValidUtf8(FEntryName);
   const bool folder = FEntryFile == kFolderName;
 
   if (!FTestOnly) {
@@ -165,12 +166,15 @@ void TZipUnit::ExtractEntry() {
   RunCrc ^= 0xFFFFFFFF;
 
   const bool written = FOutFd >= 0;
+  bool closed = true;
   if (written) {
     SetDosFileTime(FOutFd, ReadLe16(FLocalHeader + kLfhDateOfs),
                    ReadLe16(FLocalHeader + kLfhTimeOfs));
-    CloseFd(FOutFd);
+    // Some file systems (NFS, quotas) report a failed write only when the file is closed.
+    closed = CloseChecked(FOutFd);
+    if (!closed && ZipError == 0) SetWriteError();
   }
-  if (RunCrc == FEntryCrc) {
+  if (closed && RunCrc == FEntryCrc) {
     FCurrentItem->Status = kStatusOk;
   } else {
     FCurrentItem->Status = kStatusBadCrc;
@@ -205,6 +209,10 @@ bool TZipUnit::PrepareOutput() {
     return false;
   }
   return true;
+}
+
+void TZipUnit::SetWriteError() {
+  SetError(5, "Error writing to file " + EntryNameToUtf8(FRelativeName, FUnicodeName) + " !");
 }
 
 bool TZipUnit::MakeEntryDir() {
@@ -268,7 +276,9 @@ bool TZipUnit::RefillInput() {
   InLimit = InLen - kInBufSpare;
   if (FEntryEncrypted) DecryptNewBytes(InLen - int32_t(n), int32_t(n));
   if (InPos >= InLimit) {
-    SetError(3, ReadErrorMessage());
+    // An encrypted entry read to the end of the archive is the noise of a wrong password that
+    // passed the one-byte check: the entry fails its CRC, the run goes on.
+    if (!FEntryEncrypted) SetError(3, ReadErrorMessage());
     return false;
   }
   return true;
@@ -283,7 +293,7 @@ bool TZipUnit::FlushOutput() {
   const int32_t pending = OutPos - FlushStart;
   FBytesDone += pending;
   if (!FTestOnly && pending > 0 && !WriteAll(FOutFd, OutWin + FlushStart, size_t(pending))) {
-    SetError(5, "Error writing to file " + EntryNameToUtf8(FRelativeName, FUnicodeName) + " !");
+    SetWriteError();
     return false;
   }
   if (pending != 0) {

@@ -181,3 +181,11 @@ void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
+
+bool CloseChecked(int& fd) {
+  if (fd < 0) return true;
+  const int result = ::close(fd);
+  fd = -1;
+  // After EINTR Linux has closed the descriptor and the data went on its way.
+  return result == 0 || errno == EINTR;
+}

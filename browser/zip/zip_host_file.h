@@ -72,3 +72,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size);
 // Sets the last-write time (access time untouched) from a DOS date and time taken as local time.
 void SetDosFileTime(int fd, uint16_t dosDate, uint16_t dosTime);
 void CloseFd(int& fd);
+// Closes a written file; false when the close reports an error (a write the file system could
+// not complete). The descriptor is gone either way.
+bool CloseChecked(int& fd);

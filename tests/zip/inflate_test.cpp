@@ -3,7 +3,9 @@
 // refused by zlib too.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "browser/zip/tsunzip.h"
@@ -245,6 +247,54 @@ TEST_F(InflateTest, BlockTypeThreeStopsTheRun) {
   EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
   EXPECT_EQ(Zip->ZipItems[1].Status, "");
   EXPECT_FALSE(ZlibInflate(w.Bytes(), 1));
+}
+
+// A wrong password that passes the one-byte check decrypts the entry to noise. Whatever the
+// noise starts with (a block of type 3, a stored block longer than what is left of the archive),
+// it ends that entry with "BAD CRC!" and the run goes on.
+TEST_F(InflateTest, NoiseFromAWrongPasswordEndsOnlyItsEntry) {
+  const TBytes plain = ToBytes(std::string(3000, 'z') + "koniec");
+  TTestEntry secret = DeflateEntry("tajny.txt", ZlibDeflate(plain, 9), plain);
+  secret.UncompressedSize = 100000;  // lets a long stored block of noise run to the end
+  secret = EncryptEntry(secret, "dobre");
+  // The first plain byte that a password gives: nothing when the password fails the check.
+  auto noiseStart = [&](const std::string& password) -> std::optional<uint8_t> {
+    TTestCipher cipher(password);
+    uint8_t last = 0;
+    for (int i = 0; i < 12; ++i) last = cipher.Decrypt(secret.Data[size_t(i)]);
+    if (last != uint8_t(secret.Crc >> 24)) return std::nullopt;
+    return cipher.Decrypt(secret.Data[12]);
+  };
+  const struct {
+    const char* Name;
+    std::function<bool(uint8_t)> Starts;
+  } cases[] = {
+      {"block type 3", [](uint8_t b) { return ((b >> 1) & 3) == 3; }},
+      {"stored block", [](uint8_t b) { return ((b >> 1) & 3) == 0; }},
+  };
+  for (const auto& c : cases) {
+    std::string wrong;
+    for (int i = 0; wrong.empty() && i < 1000000; ++i) {
+      const std::string candidate = "zle" + std::to_string(i);
+      const auto first = noiseStart(candidate);
+      if (first && c.Starts(*first)) wrong = candidate;
+    }
+    ASSERT_FALSE(wrong.empty()) << c.Name;
+    WriteFile(Archive, BuildZip({secret, StoredEntry("potem.txt", "dalej")}));
+    ASSERT_EQ(Zip->OpenZip(Archive), 0);
+    EXPECT_EQ(Zip->UnzipFiles(Dest + "/", wrong, true, true, false, nullptr), 0)
+        << c.Name << ": " << Zip->ZipErrorMsg;
+    EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!") << c.Name;
+    EXPECT_EQ(Zip->ZipItems[1].Status, "Ok.") << c.Name;
+    EXPECT_FALSE(Exists(Dest + "/tajny.txt")) << c.Name;
+    EXPECT_EQ(ReadFile(Dest + "/potem.txt"), ToBytes("dalej")) << c.Name;
+  }
+  // The right password unpacks it: the fixture is sound.
+  secret.UncompressedSize = uint32_t(plain.size());
+  WriteFile(Archive, BuildZip({secret}));
+  ASSERT_EQ(Zip->OpenZip(Archive), 0);
+  EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "dobre", true, true, false, nullptr), 0);
+  EXPECT_EQ(ReadFile(Dest + "/tajny.txt"), plain);
 }
 
 // A final dynamic block header with the given code-length-code lengths; the code lengths that

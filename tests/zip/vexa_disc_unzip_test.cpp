@@ -16,9 +16,10 @@ struct TOutput {
   int Status = -1;
 };
 
-TOutput RunTool(const std::string& args) {
+TOutput RunTool(const std::string& args, const std::string& environment = "") {
   TOutput out;
-  FILE* p = ::popen((std::string(VEXA_DISC_PATH) + " " + args + " 2>/dev/null").c_str(), "r");
+  FILE* p = ::popen(
+      (environment + " " + std::string(VEXA_DISC_PATH) + " " + args + " 2>/dev/null").c_str(), "r");
   char buf[4096];
   size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) out.Text.append(buf, n);
@@ -64,6 +65,26 @@ TEST(VexaDiscUnzip, LinesErrorAndExitStatus) {
   EXPECT_EQ(missing.Status, 1);
   EXPECT_EQ(RunTool("unzip onlyone").Status, 2);
   EXPECT_EQ(RunTool("unzip --bogus a b").Status, 2);
+}
+
+// A write error that the file system reports only when the file is closed is the entry's
+// write error: the partial file goes, the run ends there with error 5.
+TEST(VexaDiscUnzip, AFailedCloseIsAWriteError) {
+  TTempDir dir;
+  WriteFile(dir / "a.zip", BuildZip({StoredEntry("przed.txt", "p"),
+                                     StoredEntry("Blad_Zamkniecia.TXT", std::string(5000, 'b')),
+                                     StoredEntry("po.txt", "q")}));
+  const TOutput out = RunTool("unzip '" + (dir / "a.zip") + "' '" + (dir / "out") + "'",
+                              "LD_PRELOAD=" CLOSE_FAILS_PRELOAD);
+  EXPECT_EQ(out.Text,
+            "Ok.\tprzed.txt\n"
+            "BAD CRC!\tblad_zamkniecia.txt\n"
+            "-\tpo.txt\n"
+            "error 5: Error writing to file blad_zamkniecia.txt !\n");
+  EXPECT_EQ(out.Status, 1);
+  EXPECT_EQ(ReadFile(dir / "out/przed.txt"), ToBytes("p"));
+  EXPECT_FALSE(Exists(dir / "out/blad_zamkniecia.txt"));
+  EXPECT_FALSE(Exists(dir / "out/po.txt"));
 }
 
 TEST(VexaDiscUnzip, ZipinfoListsEntries) {

@@ -59,6 +59,19 @@ TEST_F(ZipRunTest, NamesPathsFoldersAndEmptyEntries) {
   EXPECT_EQ(Progress(), std::make_pair(6, int64_t(3 + 1 + 6)));
 }
 
+// Names come out in lower case, Polish letters included, whether stored in code page 1250 or
+// (flag bit 11) in UTF-8.
+TEST_F(ZipRunTest, PolishCapitalsAreLowered) {
+  TTestEntry utf8 = StoredEntry("\u017B\u00D3\u0141W.TXT", "utf8");
+  utf8.Flags = 1 << 11;
+  ASSERT_EQ(RunZip({StoredEntry("ZA\xAF\xD3\xA3\xC6/G\xCA\x8CL\xA5.TXT", "cp1250"), utf8}), 0)
+      << Zip->ZipErrorMsg;
+  EXPECT_EQ(ReadFile(Dest + "/za\u017C\u00F3\u0142\u0107/g\u0119\u015Bl\u0105.txt"),
+            ToBytes("cp1250"));
+  EXPECT_EQ(ReadFile(Dest + "/\u017C\u00F3\u0142w.txt"), ToBytes("utf8"));
+  EXPECT_EQ(Zip->ZipItems[1].FileName, "\u017C\u00F3\u0142w.txt");
+}
+
 TEST_F(ZipRunTest, FlatPutsFilesInDestButStillMakesFolders) {
   RunShell("mkdir -p '" + Dest + "'");
   ASSERT_EQ(RunZip({StoredEntry("a/b/c.txt", "1"), StoredEntry("f/", "")}, true, false), 0);

@@ -122,45 +122,38 @@ TEST_F(ExtractRealArchives, PasswordsRightWrongEmptyAndCut) {
   for (const std::string password : {"", "wrong"}) {
     const std::string out = Dir / ("bad" + password);
     ASSERT_EQ(Zip->OpenZip(archive), 0);
-    const int result = Zip->UnzipFiles(out + "/", password, true, true, false, nullptr);
+    EXPECT_EQ(Zip->UnzipFiles(out + "/", password, true, true, false, nullptr), 0)
+        << Zip->ZipErrorMsg;
     // zip draws each entry's encryption header at random, and a wrong password passes its
-    // one-byte check once in 256 tries. What it then decrypts is noise: the entry fails its
-    // CRC, or the noise is no Deflate stream and the run ends there as damaged data. An empty
-    // entry has nothing to decrypt: past the check it is unpacked, rightly empty.
+    // one-byte check once in 256 tries. What it then decrypts is noise, which fails that
+    // entry's CRC and no more. An empty entry has nothing to decrypt: past the check it is
+    // unpacked, rightly empty.
     bool passedTheCheck = false;
     int64_t total = 0;
     for (const TZFItem& item : Zip->ZipItems) {
       total += item.UncompressedSize;
       if (item.FileName == "[FOLDER]") continue;
       if (item.Status == "Ok.") {
-        EXPECT_EQ(item.UncompressedSize, 0) << item.FileName;
+        EXPECT_EQ(item.UncompressedSize, 0u) << item.FileName;
         passedTheCheck = true;
         continue;
       }
       if (item.Status == "BAD CRC!") {
         passedTheCheck = true;
-      } else if (item.Status.empty()) {
-        EXPECT_NE(result, 0) << item.FileName << " was never reached";
       } else {
         EXPECT_EQ(item.Status, "Skiped! Bad password.") << item.FileName;
       }
       EXPECT_FALSE(Exists(out + "/" + item.Path + item.FileName)) << item.FileName;
     }
-    if (result == 0) {
-      int32_t files = 0;
-      int64_t bytes = 0;
-      Zip->GetUnzipProgress(files, bytes);
-      EXPECT_EQ(files, int32_t(Zip->ZipItems.size()));
-      // Noise may decode to fewer bytes than the entry holds.
-      if (passedTheCheck) {
-        EXPECT_LE(bytes, total);
-      } else {
-        EXPECT_EQ(bytes, total);
-      }
+    int32_t files = 0;
+    int64_t bytes = 0;
+    Zip->GetUnzipProgress(files, bytes);
+    EXPECT_EQ(files, int32_t(Zip->ZipItems.size()));
+    // Noise may decode to fewer bytes than the entry holds.
+    if (passedTheCheck) {
+      EXPECT_LE(bytes, total);
     } else {
-      EXPECT_TRUE(passedTheCheck);  // the entry decoded when the run ended fails its CRC
-      EXPECT_EQ(result, Zip->ZipError);
-      EXPECT_FALSE(Zip->ZipErrorMsg.empty());
+      EXPECT_EQ(bytes, total);
     }
     Zip->CloseZip();
   }

@@ -10,6 +10,7 @@ namespace {
 
 struct TSplitCase {
   const char* Name;
+  bool Unicode;
   const char* Path;
   const char* FileName;
   const char* Ext;
@@ -17,18 +18,26 @@ struct TSplitCase {
 
 TEST(SplitEntryName, Table) {
   const TSplitCase cases[] = {
-      {"Dir/Sub/Read.Me.TXT", "dir/sub/", "read.me.txt", "me.txt"},
-      {"docs/", "docs/", "[FOLDER]", ""},
-      {"SETUP.EXE", "", "setup.exe", "exe"},
-      {"a.b\\C", "a.b\\", "c", ""},
-      {"X.Y/", "x.y/", "[FOLDER]", ""},
-      {"noext", "", "noext", ""},
-      {"", "", "", ""},
-      {"/", "/", "[FOLDER]", ""},
-      {"\xA5\xC6.TXT", "", "\xA5\xC6.txt", "txt"},  // only A-Z are folded
+      {"Dir/Sub/Read.Me.TXT", false, "dir/sub/", "read.me.txt", "me.txt"},
+      {"docs/", false, "docs/", "[FOLDER]", ""},
+      {"SETUP.EXE", false, "", "setup.exe", "exe"},
+      {"a.b\\C", false, "a.b\\", "c", ""},
+      {"X.Y/", false, "x.y/", "[FOLDER]", ""},
+      {"noext", false, "", "noext", ""},
+      {"", false, "", "", ""},
+      {"/", false, "/", "[FOLDER]", ""},
+      // ZAŻÓŁĆ/GĘŚLĄ.TXT in code page 1250 and in UTF-8: the Polish capitals are lowered too.
+      {"ZA\xAF\xD3\xA3\xC6/G\xCA\x8CL\xA5.TXT", false, "za\xBF\xF3\xB3\xE6/",
+       "g\xEA\x9Cl\xB9.txt", "txt"},
+      {"ZA\u017B\u00D3\u0141\u0106/G\u0118\u015AL\u0104.TXT", true,
+       "za\u017C\u00F3\u0142\u0107/", "g\u0119\u015Bl\u0105.txt", "txt"},
+      // The other capitals of code page 1250 (Š Ť Ž Ź Ş Ľ Ŕ..Ţ); × and ß stay as they are.
+      {"\x8A\x8D\x8E\x8F\xAA\xBC\xC0\xDE\xD7\xDF", false, "",
+       "\x9A\x9D\x9E\x9F\xBA\xBE\xE0\xFE\xD7\xDF", ""},
+      {"\u0160\u00C9\u00D7\u00DF\u0416", true, "", "\u0161\u00E9\u00D7\u00DF\u0416", ""},
   };
   for (const TSplitCase& c : cases) {
-    const TEntryNameParts p = SplitEntryName(c.Name);
+    const TEntryNameParts p = SplitEntryName(c.Name, c.Unicode);
     EXPECT_EQ(p.Path, c.Path) << c.Name;
     EXPECT_EQ(p.FileName, c.FileName) << c.Name;
     EXPECT_EQ(p.Ext, c.Ext) << c.Name;

@@ -210,6 +210,48 @@ TBytes BuildZip(const std::vector<TTestEntry>& entries, const std::string& comme
   return zip;
 }
 
+TTestCipher::TTestCipher(const std::string& password) : FKeys{0x12345678, 0x23456789, 0x34567890} {
+  for (char c : password) Update(uint8_t(c));
+}
+
+uint8_t TTestCipher::KeyByte() const {
+  const uint32_t t = (FKeys[2] | 2) & 0xFFFF;
+  return uint8_t((t * (t ^ 1)) >> 8);
+}
+
+void TTestCipher::Update(uint8_t plain) {
+  const z_crc_t* table = get_crc_table();
+  FKeys[0] = uint32_t(table[(FKeys[0] ^ plain) & 0xFF] ^ (FKeys[0] >> 8));
+  FKeys[1] = (FKeys[1] + (FKeys[0] & 0xFF)) * 134775813u + 1;
+  FKeys[2] = uint32_t(table[(FKeys[2] ^ (FKeys[1] >> 24)) & 0xFF] ^ (FKeys[2] >> 8));
+}
+
+uint8_t TTestCipher::Encrypt(uint8_t plain) {
+  const uint8_t c = plain ^ KeyByte();
+  Update(plain);
+  return c;
+}
+
+uint8_t TTestCipher::Decrypt(uint8_t cipher) {
+  const uint8_t plain = cipher ^ KeyByte();
+  Update(plain);
+  return plain;
+}
+
+TTestEntry EncryptEntry(TTestEntry entry, const std::string& password, uint32_t seed) {
+  TTestCipher cipher(password);
+  TBytes data;
+  for (int i = 0; i < 11; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    data.push_back(cipher.Encrypt(uint8_t(seed >> 16)));
+  }
+  data.push_back(cipher.Encrypt(uint8_t(entry.Crc >> 24)));
+  for (uint8_t b : entry.Data) data.push_back(cipher.Encrypt(b));
+  entry.Data = std::move(data);
+  entry.Flags |= 1;
+  return entry;
+}
+
 TTempDir::TTempDir() {
   // Memory-backed when the host has it: the hostile-archive tests write thousands of files.
   const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")

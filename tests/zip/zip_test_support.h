@@ -79,6 +79,23 @@ TTestEntry DeflateEntry(const std::string& name, const TBytes& stream, const TBy
 
 TBytes BuildZip(const std::vector<TTestEntry>& entries, const std::string& comment = "");
 
+// The traditional PKWARE encryption (APPNOTE), written apart from the unit's for the fixtures.
+class TTestCipher {
+ public:
+  explicit TTestCipher(const std::string& password);
+  uint8_t Encrypt(uint8_t plain);
+  uint8_t Decrypt(uint8_t cipher);
+
+ private:
+  uint8_t KeyByte() const;
+  void Update(uint8_t plain);
+  uint32_t FKeys[3];
+};
+
+// The entry encrypted with the password: flag bit 0 set, a 12-byte encryption header drawn from
+// seed (its last byte the CRC's high byte) in front of the data.
+TTestEntry EncryptEntry(TTestEntry entry, const std::string& password, uint32_t seed = 1);
+
 class TTempDir {
  public:
   TTempDir();
