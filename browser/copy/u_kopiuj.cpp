@@ -1,8 +1,12 @@
 #include "browser/copy/u_kopiuj.h"
 
 #include "browser/copy/copy_animation.h"
+#include "browser/copy/copy_messages.h"
 #include "browser/copy/copy_paths.h"
 #include "browser/copy/host_copy.h"
+#include "browser/copy/password_dialog.h"
+#include "base/code_page.h"
+#include "browser/shell/dialog_runner.h"
 #include "browser/shell/ext_dial.h"
 #include "browser/zip/zip_names.h"
 #include "platform/host_files.h"
@@ -17,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -33,7 +38,39 @@ constexpr std::chrono::milliseconds kEventInterval(10);
 
 const QString kCr = QStringLiteral("\r");
 
+const std::string kStatusBadCrc = "BAD CRC!";
+const std::string kStatusBadPassword = "Skiped! Bad password.";
+
 QString HostText(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+bool SkippedForPassword(const TZipUnit& zip) {
+  return std::any_of(zip.ZipItems.begin(), zip.ZipItems.end(),
+                     [](const TZFItem& item) { return item.Status == kStatusBadPassword; });
+}
+
+// Selects the entries a password is for: those skipped for it, and the encrypted ones that a
+// wrong password which passed the one-byte check turned into noise. Their total size.
+std::int64_t SelectEntriesForPassword(TZipUnit& zip) {
+  std::int64_t total = 0;
+  for (TZFItem& item : zip.ZipItems) {
+    item.Selected = item.Status == kStatusBadPassword ||
+                    (item.Encrypted && item.Status == kStatusBadCrc);
+    if (item.Selected) total += item.UncompressedSize;
+  }
+  return total;
+}
+
+// The password as code page 1250 bytes, where the code page holds it, and as UTF-8 bytes.
+std::vector<std::string> PasswordForms(const QString& password) {
+  std::vector<std::string> forms;
+  std::string utf8 = password.toStdString();
+  if (auto cp1250 = Utf8ToCp1250(utf8)) {
+    forms.push_back(std::move(*cp1250));
+    if (forms.back() == utf8) return forms;
+  }
+  forms.push_back(std::move(utf8));
+  return forms;
+}
 
 bool IsExistingFile(const std::string& path) {
   struct stat st {};
@@ -135,7 +172,7 @@ bool TfrmKopiuj::Unpack() {
   FZip = std::make_unique<TZipUnit>();
   if (FTickSource) FZip->SetTickSource(FTickSource);
   if (FZip->OpenZip(FCopy.CopySource) != 0) {
-    ShowErrorReport(QStringLiteral("Błąd: Nie mogę otworzyć archiwa ") + source);
+    ShowErrorReport(UnopenableArchiveMessage(FCopy.CopySource, FZip->ZipErrorMsg));
     FZip.reset();
     return false;
   }
@@ -147,8 +184,9 @@ bool TfrmKopiuj::Unpack() {
   FUnzipMode = true;
   FUnzipTotal = FZip->GetZipSize();
   CreateDirectoryWithParents(FCopy.CopyTarget);
-  const int32_t result = FZip->UnzipFiles(FCopy.CopyTarget, std::string(), true, true, false,
-                                          [this] { UnzipProgress(); });
+  int32_t result = FZip->UnzipFiles(FCopy.CopyTarget, std::string(), true, true, false,
+                                    [this] { UnzipProgress(); });
+  if (result == 0 && !FCancelled) result = UnpackWithPassword();
   bool unpacked = false;
   if (FCancelled) {
     // The user's break: the window is closing already, the partial entry was removed.
@@ -165,11 +203,42 @@ bool TfrmKopiuj::Unpack() {
   return unpacked;
 }
 
+int32_t TfrmKopiuj::UnpackWithPassword() {
+  const std::string& source = FCopy.CopySource;
+  const QString archiveName = HostText(source.substr(source.rfind('/') + 1));
+  bool wrongPassword = false;
+  while (SkippedForPassword(*FZip)) {
+    QString typed;
+    {
+      TfrmHaslo frmHaslo(archiveName, wrongPassword, this);
+      if (RunModal(frmHaslo) != kMrOk) return 0;  // the entries stay listed as not unpacked
+      typed = frmHaslo.TakePassword();
+    }
+    // Archives made on Windows hold the password's code page 1250 bytes, those made on Linux
+    // mostly its UTF-8 bytes: each form is tried until one fits.
+    std::vector<std::string> forms = PasswordForms(typed);
+    typed.fill(QChar(0));
+    int32_t result = 0;
+    for (std::string& password : forms) {
+      if (result == 0 && !FCancelled && SkippedForPassword(*FZip)) {
+        FUnzipTotal = SelectEntriesForPassword(*FZip);
+        ProgressFile->setValue(0);
+        result = FZip->UnzipSelected(FCopy.CopyTarget, password, true, true, false,
+                                     [this] { UnzipProgress(); });
+      }
+      std::fill(password.begin(), password.end(), '\0');
+    }
+    if (result != 0 || FCancelled) return result;
+    wrongPassword = true;
+  }
+  return 0;
+}
+
 void TfrmKopiuj::WarnAboutSkippedEntries(const TZipUnit& zip) {
   QStringList names;
   int skipped = 0;
   for (const TZFItem& item : zip.ZipItems) {
-    if (item.Status != "BAD CRC!" && item.Status != "Skiped! Bad password.") continue;
+    if (item.Status != kStatusBadCrc && item.Status != kStatusBadPassword) continue;
     if (++skipped <= kListedEntriesMax) {
       names << HostText(EntryNameToUtf8(item.Path + item.FileName, item.UnicodeName));
     }

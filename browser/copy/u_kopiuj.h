@@ -4,9 +4,10 @@
 // archive CopySource into CopyTarget through the ZIP unit. It shows the file being copied, where
 // from and where to, and a progress bar; "&Anuluj" or Escape cancels. It closes by itself: OK (1)
 // when everything was copied, Cancel (2) when the user cancelled or the copy failed, after
-// telling the user what failed. A run of the ZIP unit that ends with an error is such a failure;
-// entries that were not unpacked (a CRC error, a password) are listed in a warning and the copy
-// still counts as done.
+// telling the user what failed. A run of the ZIP unit that ends with an error is such a failure.
+// Entries skipped for their password make the window ask for it and unpack them again with it;
+// entries that still were not unpacked (a CRC error, no right password) are listed in a warning
+// and the copy counts as done.
 #pragma once
 
 #include "browser/copy/copy_params.h"
@@ -65,6 +66,9 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
   bool Unpack();
   bool CopyTree();
   void UnzipProgress();
+  // Entries skipped for their password: asks for it and unpacks them again, as long as the
+  // user gives one and it is wrong for some. The run's error (0 when the user declined).
+  int32_t UnpackWithPassword();
   void WarnAboutSkippedEntries(const TZipUnit& zip);
 
   // The progress bar holds ints: totals over its range are shown scaled down.

@@ -1,5 +1,6 @@
 #include "browser/copy/u_struct.h"
 
+#include "browser/copy/copy_messages.h"
 #include "browser/copy/copy_paths.h"
 #include "browser/copy/directory_list.h"
 #include "browser/copy/format_bytes.h"
@@ -206,8 +207,14 @@ void TfrmStuct::FirstSTimer() {
   if (FStarted) return;
   FStarted = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  FCopy.CopySize = SourceSize(FCopy.CopySource);
+  const TResult<std::int64_t> size = SourceSize(FCopy.CopySource);
   QApplication::restoreOverrideCursor();
+  FCopy.CopySize = size ? size.Value() : 0;
+  if (!size) {
+    ShowErrorReport(UnopenableArchiveMessage(FCopy.CopySource, size.Error().Message));
+    done(kMrCancel);
+    return;
+  }
   if (FCopy.CopySize == 0) {
     ShowErrorReport(QStringLiteral("Błąd: Nie mogę znaleźć plików do kopiowania w katalogu ") +
                     QString::fromStdString(FCopy.CopySource));
@@ -262,12 +269,14 @@ bool TfrmStuct::CheckTargetPath(std::string& path) {
   return status.Ok();
 }
 
-std::int64_t TfrmStuct::SourceSize(const std::string& path) {
+TResult<std::int64_t> TfrmStuct::SourceSize(const std::string& path) {
   if (!IsArchivePath(path)) return DirectorySize(path);
-  if (!IsExistingFile(path)) return 0;
-  // An archive that cannot be opened has nothing to copy; the user is told so at once.
+  if (!IsExistingFile(path)) return std::int64_t(0);
+  // An archive that exists but cannot be opened is reported here, with the reason, rather than
+  // as an archive with nothing in it.
   auto zip = std::make_unique<TZipUnit>();
-  const std::int64_t size = zip->OpenZip(path) == 0 ? zip->GetZipSize() : 0;
+  if (zip->OpenZip(path) != 0) return TError{zip->ZipError, zip->ZipErrorMsg};
+  const std::int64_t size = zip->GetZipSize();
   zip->CloseZip();
   return size;
 }

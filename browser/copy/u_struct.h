@@ -7,6 +7,7 @@
 // Cancel (2).
 #pragma once
 
+#include "base/result.h"
 #include "browser/copy/copy_params.h"
 
 #include <QDialog>
@@ -69,7 +70,8 @@ class TfrmStuct : public QDialog {
   std::string SelectedDriveRoot() const;
   void ShowFreeSpace();
   bool CheckTargetPath(std::string& path);
-  std::int64_t SourceSize(const std::string& path);
+  // The bytes to copy; an error with the ZIP unit's reason when the archive cannot be opened.
+  TResult<std::int64_t> SourceSize(const std::string& path);
 
   TCopyParams& FCopy;
   std::string FSciezka;

@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -36,9 +37,10 @@ struct TCopyRun {
 };
 
 // Runs the copy window as the copy command does and answers its messages with OK.
-TCopyRun RunCopy(const TCopyParams& params, const std::function<void(TfrmKopiuj&)>& prepare = {}) {
+TCopyRun RunCopy(const TCopyParams& params, const std::function<void(TfrmKopiuj&)>& prepare = {},
+                 const std::vector<int>& answers = {kMrOk, kMrOk, kMrOk}) {
   TScriptedDialogRunner runner;
-  for (int i = 0; i < 3; ++i) runner.PushResult(kMrOk);
+  for (int answer : answers) runner.PushResult(answer);
   TfrmKopiuj form(params);
   if (prepare) prepare(form);
   TCopyRun run;
@@ -299,21 +301,76 @@ TEST_F(UnpackWindow, AFailedRunIsReportedAndNotSuccess) {
 
 TEST_F(UnpackWindow, EntriesNotUnpackedAreListedBeforeTheCopyCountsAsDone) {
   CopyArchive("pominiete.zip", Params.CopySource);
-  const TCopyRun run = RunCopy(Params);
+  const TCopyRun run = RunCopy(Params, {}, {kMrCancel, kMrOk});
   EXPECT_EQ(run.Result, kMrOk);
-  ASSERT_EQ(run.Shown.size(), 1u);
-  EXPECT_EQ(run.Shown[0].Caption, "Uwaga");
-  EXPECT_EQ(run.Shown[0].Text,
+  ASSERT_EQ(run.Shown.size(), 2u);
+  EXPECT_EQ(run.Shown[0].ObjectName, "frmHaslo");
+  EXPECT_EQ(run.Shown[1].Caption, "Uwaga");
+  EXPECT_EQ(run.Shown[1].Text,
             "Uwaga: nie rozpakowano następujących plików:\rzly/crc.txt\rtajny.txt");
   EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"dobry.txt", "zly/"}));
 }
 
+// Types a password into the password dialog and presses OK; Shown records the dialog.
+TScriptedDialogRunner::TAnswer TypePassword(const QString& password) {
+  return [password](QDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("txtHaslo"));
+    EXPECT_NE(edit, nullptr);
+    if (edit == nullptr) return int(kMrCancel);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    edit->setText(password);
+    dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    return dialog.result();
+  };
+}
+
+// An archive whose entries are skipped for their password: the window asks for it, asks again
+// after a wrong one, and unpacks them with the right one; the password is shown nowhere.
+TEST_F(UnpackWindow, AskedForThePasswordOfAnEncryptedArchive) {
+  Params.CopySource = Disc.Path("GRA/HASLO.ZIP");
+  CopyArchive("haslo.zip", Params.CopySource);
+  TScriptedDialogRunner runner;
+  runner.Push(TypePassword("zle haslo"));
+  runner.Push(TypePassword("vexa"));
+  TfrmKopiuj form(Params);
+  form.SetZipTickSource(FastClock);
+  EXPECT_EQ(form.exec(), kMrOk);
+  ASSERT_EQ(runner.Shown.size(), 2u);
+  const QString prompt = "Archiwum HASLO.ZIP jest zabezpieczone hasłem. Podaj hasło:";
+  EXPECT_EQ(runner.Shown[0].ObjectName, "frmHaslo");
+  EXPECT_EQ(runner.Shown[0].Text, prompt);
+  EXPECT_EQ(runner.Shown[1].Text, "Podane hasło jest błędne.\n" + prompt);
+  EXPECT_EQ(runner.Unanswered, 0);
+  const std::vector<std::string> expected = {"jawny.txt", "tajne/", "tajne/mapa.bin",
+                                             "tajne/plan.txt"};
+  EXPECT_EQ(TreeOf(Params.CopyTarget), expected);
+  EXPECT_EQ(fs::file_size(Params.CopyTarget + "tajne/mapa.bin"), 70000u);
+  EXPECT_EQ(fs::file_size(Params.CopyTarget + "tajne/plan.txt"), 3000u);
+}
+
+// Anuluj in the password dialog keeps what a run without a password gives: the encrypted
+// entries are listed as not unpacked, the rest is copied.
+TEST_F(UnpackWindow, DecliningThePasswordListsTheEntries) {
+  Params.CopySource = Disc.Path("GRA/HASLO.ZIP");
+  CopyArchive("haslo.zip", Params.CopySource);
+  TScriptedDialogRunner runner;
+  runner.PushResult(kMrCancel);
+  runner.PushResult(kMrOk);
+  TfrmKopiuj form(Params);
+  EXPECT_EQ(form.exec(), kMrOk);
+  ASSERT_EQ(runner.Shown.size(), 2u);
+  EXPECT_EQ(runner.Shown[0].ObjectName, "frmHaslo");
+  EXPECT_EQ(runner.Shown[1].Text,
+            "Uwaga: nie rozpakowano następujących plików:\rtajne/plan.txt\rtajne/mapa.bin");
+  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"jawny.txt"}));
+}
+
 TEST_F(UnpackWindow, AtMostTwentyNamesAreListed) {
   CopyArchive("wiele_pominietych.zip", Params.CopySource);  // 23 encrypted entries
-  const TCopyRun run = RunCopy(Params);
+  const TCopyRun run = RunCopy(Params, {}, {kMrCancel, kMrOk});
   EXPECT_EQ(run.Result, kMrOk);
-  ASSERT_EQ(run.Shown.size(), 1u);
-  const QStringList lines = run.Shown[0].Text.split('\r');
+  ASSERT_EQ(run.Shown.size(), 2u);
+  const QStringList lines = run.Shown[1].Text.split('\r');
   ASSERT_EQ(lines.size(), 22);
   EXPECT_EQ(lines[20], "plik119.txt");
   EXPECT_EQ(lines[21], "i 3 innych");
@@ -330,7 +387,9 @@ TEST_F(UnpackWindow, AMissingOrUnopenableArchiveIsReported) {
   run = RunCopy(Params);
   EXPECT_EQ(run.Result, kMrCancel);
   ASSERT_EQ(run.Shown.size(), 1u);
-  EXPECT_EQ(run.Shown[0].Text, "Błąd: Nie mogę otworzyć archiwa " + source);
+  EXPECT_EQ(run.Shown[0].Text, "Błąd: Nie mogę otworzyć archiwa " + source +
+                                   "\r\rThis is not a ZIP file or the structure of ZIP file is "
+                                   "damaged!");
   EXPECT_FALSE(Exists(Params.CopyTarget));
 }
 

@@ -4,6 +4,7 @@
 #include "browser/copy/format_bytes.h"
 #include "browser/shell/dialog_runner.h"
 #include "browser/shell/ext_dial.h"
+#include "browser/zip/tsunzip.h"
 #include "tests/copy/copy_test_support.h"
 
 #include <QApplication>
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -95,9 +98,7 @@ TEST_F(TargetDialog, NothingToCopyIsReportedAndCancels) {
   const std::string sources[] = {
       Disc.Path("BRAK/"),            // no such directory
       Disc.Path("WINAMP/brak.zip"),  // no such archive
-      Disc.Path("WINAMP/WINAMP.EXE.zip"),
   };
-  WriteTextFile(sources[2], "to nie jest archiwum");  // cannot be opened
   for (const auto& source : sources) {
     Runner.PushResult(kMrOk);
     Params.CopySource = source;
@@ -108,6 +109,51 @@ TEST_F(TargetDialog, NothingToCopyIsReportedAndCancels) {
     ASSERT_FALSE(Runner.Shown.empty());
     EXPECT_EQ(Runner.Shown.back().Text,
               "Błąd: Nie mogę znaleźć plików do kopiowania w katalogu " + Text(source));
+  }
+}
+
+// An archive that is there but cannot be opened (not a ZIP, cut short, needing ZIP64) is
+// reported as such, with the ZIP unit's reason, when the dialog sizes it.
+TEST_F(TargetDialog, AnUnopenableArchiveIsReportedWithItsReason) {
+  const std::string archive = Disc.Path("WINAMP/zepsuty.zip");
+  CopyArchive("gra.zip", archive);
+  const auto whole = fs::file_size(archive);
+  const struct {
+    const char* Name;
+    std::function<void()> Damage;
+    std::string Reason;
+  } cases[] = {
+      {"not a ZIP", [&] { WriteTextFile(archive, "to nie jest archiwum"); },
+       "This is not a ZIP file or the structure of ZIP file is damaged!"},
+      {"cut short",
+       [&] {
+         CopyArchive("gra.zip", archive);
+         fs::resize_file(archive, whole - 30);  // into the end record
+       },
+       "This is not a ZIP file or the structure of ZIP file is damaged!"},
+      {"needs ZIP64",
+       [&] {
+         CopyArchive("gra.zip", archive);
+         std::FILE* f = std::fopen(archive.c_str(), "r+b");
+         std::fseek(f, -6, SEEK_END);  // the end record's directory offset
+         std::fputs("\xFF\xFF\xFF\xFF", f);
+         std::fclose(f);
+       },
+       std::string(kZip64Message)},
+  };
+  Params.CopySource = archive;
+  for (const auto& c : cases) {
+    c.Damage();
+    Runner.Shown.clear();
+    Runner.PushResult(kMrOk);
+    TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+    form.FirstSTimer();
+    EXPECT_EQ(form.result(), kMrCancel) << c.Name;
+    EXPECT_FALSE(form.btnKopiuj->isEnabled()) << c.Name;
+    ASSERT_EQ(Runner.Shown.size(), 1u) << c.Name;
+    EXPECT_EQ(Runner.Shown[0].Text.toStdString(),
+              "Błąd: Nie mogę otworzyć archiwa " + archive + "\r\r" + c.Reason)
+        << c.Name;
   }
 }
 

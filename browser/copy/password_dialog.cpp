@@ -1,0 +1,81 @@
+#include "browser/copy/password_dialog.h"
+
+#include "browser/shell/ext_dial.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTextWidthInAverageCharacters = 48;
+
+}  // namespace
+
+TfrmHaslo::TfrmHaslo(const QString& archiveName, bool again, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("frmHaslo"));
+  setWindowTitle(QStringLiteral("Hasło"));
+  QString text = QStringLiteral("Archiwum %1 jest zabezpieczone hasłem. Podaj hasło:").arg(archiveName);
+  if (again) text = QStringLiteral("Podane hasło jest błędne.\n") + text;
+  setProperty("messageText", text);  // what a scripted dialog runner records
+
+  lblHaslo = new QLabel(text, this);
+  lblHaslo->setObjectName(QStringLiteral("lblHaslo"));
+  lblHaslo->setTextFormat(Qt::PlainText);  // the archive's name comes from the disc
+  lblHaslo->setWordWrap(true);
+  lblHaslo->setMinimumWidth(lblHaslo->fontMetrics().averageCharWidth() *
+                            kTextWidthInAverageCharacters);
+  txtHaslo = new QLineEdit(this);
+  txtHaslo->setObjectName(QStringLiteral("txtHaslo"));
+  txtHaslo->setEchoMode(QLineEdit::Password);
+  lblHaslo->setBuddy(txtHaslo);
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setDefault(true);
+  btnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+  btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnAnuluj);
+  auto* client = new QVBoxLayout(this);
+  client->addWidget(lblHaslo);
+  client->addWidget(txtHaslo);
+  client->addLayout(buttons);
+  setFixedSize(sizeHint());
+
+  connect(btnOK, &QPushButton::clicked, this, [this] { done(kMrOk); });
+  connect(btnAnuluj, &QPushButton::clicked, this, [this] { done(kMrCancel); });
+  txtHaslo->setFocus();
+}
+
+QString TfrmHaslo::TakePassword() {
+  const QString password = txtHaslo->text();
+  txtHaslo->clear();
+  return password;
+}
+
+void TfrmHaslo::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the dialog when it is released, and only when its press came here.
+  if (event->key() == Qt::Key_Escape) {
+    if (!event->isAutoRepeat()) FEscapePressed = true;
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmHaslo::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && FEscapePressed) {
+    done(kMrCancel);
+    return;
+  }
+  QDialog::keyReleaseEvent(event);
+}
+
+void TfrmHaslo::reject() { done(kMrCancel); }
