@@ -7,10 +7,13 @@
 // The window's figure is its copy, from the TimerCopy tick that starts it to the window's close;
 // the window waits for that first tick, 100 ms, by design, and that pause is printed apart
 // ("with start"), as it is no copying speed. Everything lives on /dev/shm, so the disk does not
-// blur the figures. The contenders of a comparison run in turn, round after round, so that a
-// burst of load from elsewhere on the machine falls on all of them alike; the ratios printed at
-// the end are the medians of the rounds' ratios, with their lowest and highest. Where cores differ
-// in speed (virtual machines), run it under `taskset -c N`: the peers then share the core.
+// blur the figures, and is removed at the end. The contenders of a comparison run in turn, round
+// after round, each round beginning with the next one, so that a burst of load from elsewhere on
+// the machine falls on all of them alike; the ratios printed at the end are the medians of the
+// rounds' ratios, with their lowest and highest, each beside its target. Processor times (ours:
+// the thread's, a peer's: the child's) are printed too: on a busy machine they scatter less than
+// the elapsed times, which the targets are about. Where cores differ in speed (virtual machines),
+// run it under `taskset -c N`: the peers then share the core.
 #include "bench/run_peer.h"
 #include "browser/copy/copy_walk.h"
 #include "browser/copy/host_copy.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -72,7 +76,7 @@ void CollectTree(const fs::path& dir, std::uintmax_t total) {
 
 class TSilentProgress : public TCopyProgress {
  public:
-  void FileStarted(const std::string&, const std::string&, const std::string&) override {}
+  void FileStarted(const std::string&, const std::string&, const std::string&, std::int64_t) override {}
   void Advance(std::int64_t) override {}
   void HandlePendingEvents() override {}
   bool Cancelled() const override { return false; }
@@ -82,6 +86,13 @@ using TClock = std::chrono::steady_clock;
 
 double SecondsBetween(TClock::time_point from, TClock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
+}
+
+// The processor time of this thread so far, in seconds.
+double ThreadCpuSeconds() {
+  timespec now {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Notes when the copy window's TimerCopy last ticked. The tick that starts the copy is its last,
@@ -99,11 +110,13 @@ struct TWindowRun {
   bool Ok = false;
   double Copying = 0;    // seconds from the start of the copy to the close
   double WithStart = 0;  // seconds from the window's creation to its close
+  double Cpu = 0;        // processor seconds from the window's creation to its close
 };
 
 // Runs the copy window on Params as the copy command does; messages would be answered OK.
 TWindowRun RunWindow(const TCopyParams& params) {
   TScriptedDialogRunner runner;
+  const double cpuBefore = ThreadCpuSeconds();
   const auto created = TClock::now();
   TfrmKopiuj form(params);
   TStartTickWatch watch;
@@ -113,6 +126,7 @@ TWindowRun RunWindow(const TCopyParams& params) {
   const auto closed = TClock::now();
   run.Copying = SecondsBetween(watch.LastTick, closed);
   run.WithStart = SecondsBetween(created, closed);
+  run.Cpu = ThreadCpuSeconds() - cpuBefore;
   return run;
 }
 
@@ -121,18 +135,33 @@ using TFigures = std::map<std::string, double>;
 // Runs once on an empty target; nothing when the copy failed.
 using TContender = std::function<std::optional<TFigures>()>;
 
-// The seconds Copy takes, under Name, or nothing when it returns false.
+const std::string kCpu = " (cpu)";
+
+// The seconds Copy takes, under Name, and its processor seconds, under Name + kCpu; nothing
+// when it fails. Copy runs in this thread and returns whether it succeeded.
 template <class F>
 std::optional<TFigures> TimeOf(const std::string& name, F&& copy) {
+  const double cpuBefore = ThreadCpuSeconds();
   const auto start = TClock::now();
   if (!copy()) return std::nullopt;
-  return TFigures{{name, SecondsBetween(start, TClock::now())}};
+  return TFigures{{name, SecondsBetween(start, TClock::now())},
+                  {name + kCpu, ThreadCpuSeconds() - cpuBefore}};
+}
+
+// The same for a peer program: its processor time is the child's.
+std::optional<TFigures> TimePeer(const std::string& name, const std::vector<std::string>& argv) {
+  const auto start = TClock::now();
+  const TPeerRun run = RunPeer(argv);
+  if (!run.Ok) return std::nullopt;
+  return TFigures{{name, SecondsBetween(start, TClock::now())}, {name + kCpu, run.CpuSeconds}};
 }
 
 std::optional<TFigures> TimeWindow(const TCopyParams& params) {
   const TWindowRun run = RunWindow(params);
   if (!run.Ok) return std::nullopt;
-  return TFigures{{"copy window", run.Copying}, {"copy window with start", run.WithStart}};
+  return TFigures{{"copy window", run.Copying},
+                  {"copy window with start", run.WithStart},
+                  {"copy window" + kCpu, run.Cpu}};
 }
 
 // The figures of every round, by comparison, for the ratios at the end.
@@ -161,7 +190,7 @@ void Compare(benchmark::State& state, const std::string& comparison, const fs::p
     double total = 0;
     for (const auto& [name, seconds] : round) {
       sums[name] += seconds;
-      total += seconds;
+      if (!name.ends_with(kCpu)) total += seconds;
     }
     state.SetIterationTime(total);
     gRounds[comparison].push_back(round);
@@ -232,15 +261,13 @@ int main(int argc, char** argv) {
           return CopyDirectory(treeSource, target, host, progress).Outcome == TCopyOutcome::Done;
         });
       },
-      [&] { return TimeOf("cp -r", [&] { return RunPeer({"cp", "-r", tree.string(), out.string()}).Ok; }); },
+      [&] { return TimePeer("cp -r", {"cp", "-r", tree.string(), out.string()}); },
   };
   const std::vector<TContender> archiveContenders = {
       [&] { return TimeWindow(archiveParams); },
       [&] {
         fs::create_directories(out);
-        return TimeOf("vexa-disc unzip", [&] {
-          return RunPeer({VEXA_DISC_PATH, "unzip", archive.string(), out.string()}).Ok;
-        });
+        return TimePeer("vexa-disc unzip", {VEXA_DISC_PATH, "unzip", archive.string(), out.string()});
       },
   };
   benchmark::RegisterBenchmark("Tree", [&](benchmark::State& st) {
@@ -253,12 +280,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\ntree: %.1f MB, archive: %.1f MB packed; medians of %d rounds\n",
               treeParams.CopySize / 1048576.0, fs::file_size(archive) / 1048576.0, kRounds);
-  PrintRatio("Tree", "copy window", "cp -r", 1.25);
-  PrintRatio("Tree", "CopyDirectory walk", "cp -r", 1.25);
+  PrintRatio("Tree", "copy window", "cp -r", 1.0);
+  PrintRatio("Tree", "CopyDirectory walk", "cp -r", 1.0);
   PrintRatio("Tree", "copy window with start", "cp -r", 0);
+  PrintRatio("Tree", "copy window" + kCpu, "cp -r" + kCpu, 0);
+  PrintRatio("Tree", "CopyDirectory walk" + kCpu, "cp -r" + kCpu, 0);
   PrintRatio("Archive", "copy window", "vexa-disc unzip", 1.1);
   PrintRatio("Archive", "copy window with start", "vexa-disc unzip", 0);
-  fs::remove_all(out);
+  PrintRatio("Archive", "copy window" + kCpu, "vexa-disc unzip" + kCpu, 0);
+  fs::remove_all(kWork);
   benchmark::Shutdown();
   return 0;
 }

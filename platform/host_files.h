@@ -13,6 +13,7 @@
 #include "base/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,23 +48,33 @@ bool MatchesFileMask(std::string_view name, std::string_view mask);
 bool CreateDirectoryWithParents(const std::string& path);
 bool IsExistingDirectory(const std::string& path);
 
-// Copies a file, replacing the target: the data goes to a temporary name in the target's
-// directory, which is renamed over the target when every byte was written, so a failed copy
-// leaves the earlier target as it was. A read-only earlier copy is replaced too. The new file
-// gets the mode of a new file and the source's modification time.
-TStatus CopyHostFile(const std::string& source, const std::string& target);
+// Told after each piece of a file's data has reached the target, with the bytes of the file
+// copied so far (pieces of at most 1 MiB, so a large file reports as it goes); false stops the
+// copy, which then fails with ECANCELED and leaves nothing behind.
+using TCopyPieceDone = std::function<bool(std::int64_t copied)>;
+
+// Copies a file, replacing the target. The target appears under its name only complete: the data
+// goes to an unnamed file in the target's directory that is linked in when every byte was
+// written (O_TMPFILE), or, where the file system has no unnamed files, to a temporary name that
+// is renamed into place. An earlier target is replaced only by a complete copy (a read-only one
+// too) and a failed copy leaves it as it was. Every write and the close of the written file are
+// checked. The new file gets the mode of a new file and the source's modification time.
+TStatus CopyHostFile(const std::string& source, const std::string& target,
+                     const TCopyPieceDone& pieceDone = {});
 
 // Copies file after file as CopyHostFile does, holding the source's and the target's directory
 // of the last copy open: the next file of the same directories is then found by its name alone,
 // not by its whole path again for each step of the copy. A tree's copy takes one copier.
 class THostFileCopier {
  public:
-  TStatus Copy(const std::string& source, const std::string& target);
+  TStatus Copy(const std::string& source, const std::string& target,
+               const TCopyPieceDone& pieceDone = {});
 
  private:
   struct TOpenDirectory {
     std::string Path;  // with its trailing '/'
     TFd Fd;
+    bool UnnamedFilesRefused = false;  // its file system has no O_TMPFILE
   };
   // Opens the directory part of Path in Dir unless it is open there already; the name part, or
   // nullptr (errno set) when the directory cannot be opened.

@@ -1,6 +1,39 @@
 #include "browser/copy/copy_walk.h"
 
+#include <algorithm>
+
 namespace {
+
+// Copies one file; false ends the whole walk (Result says why).
+bool CopyOneFile(const std::string& source, const std::string& target, const TCopyListing::TFile& file,
+                 TCopyHost& host, TCopyProgress& progress, TCopyWalkResult& result) {
+  progress.FileStarted(file.Name, source, target, file.Size);
+  progress.Advance(file.Size / 2);
+  progress.HandlePendingEvents();
+  if (progress.Cancelled()) {
+    result.Outcome = TCopyOutcome::Cancelled;
+    return false;
+  }
+  std::int64_t secondHalf = 0;  // of the file's second half, what the bar shows already
+  auto pieceDone = [&](std::int64_t copied) {
+    const std::int64_t shown = std::min(copied, file.Size) / 2;
+    progress.Advance(shown - secondHalf);
+    secondHalf = shown;
+    progress.HandlePendingEvents();
+    return !progress.Cancelled();
+  };
+  auto copied = host.CopyFile(source + file.Name, target + file.Name, pieceDone);
+  if (!copied) {
+    if (progress.Cancelled()) {
+      result.Outcome = TCopyOutcome::Cancelled;
+    } else {
+      result = {TCopyOutcome::Failed, source + file.Name, copied.Error().Message};
+    }
+    return false;
+  }
+  progress.Advance(file.Size / 2 - secondHalf);
+  return true;
+}
 
 // One directory level; false ends the whole walk (Result says why).
 bool CopyLevel(const std::string& source, const std::string& target, TCopyHost& host,
@@ -12,19 +45,7 @@ bool CopyLevel(const std::string& source, const std::string& target, TCopyHost& 
     return false;
   }
   for (const auto& file : listing.Value().Files) {
-    progress.FileStarted(file.Name, source, target);
-    progress.Advance(file.Size / 2);
-    progress.HandlePendingEvents();
-    if (progress.Cancelled()) {
-      result.Outcome = TCopyOutcome::Cancelled;
-      return false;
-    }
-    auto copied = host.CopyFile(source + file.Name, target + file.Name);
-    if (!copied) {
-      result = {TCopyOutcome::Failed, source + file.Name, copied.Error().Message};
-      return false;
-    }
-    progress.Advance(file.Size / 2);
+    if (!CopyOneFile(source, target, file, host, progress, result)) return false;
   }
   for (const auto& name : listing.Value().Directories) {
     if (progress.Cancelled()) {

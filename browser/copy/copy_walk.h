@@ -1,11 +1,13 @@
 // The directory copy: a program's directory tree copied from the disc into the target, file by
 // file, in the order the disc's system listed it: first the files of a directory (sorted by name,
 // hidden files included), then its sub-directories (hidden ones and directory links are never
-// listed by the host). Empty directories are created. Before each file the walk reports the file,
-// advances the progress by half its size, lets the window handle pending events and checks for
-// a cancel; after the copy it advances by the other half (integer halving both times, so the
-// progress never passes the total). The first file that cannot be copied, or a directory that
-// cannot be read, stops the whole walk: nothing is skipped silently.
+// listed by the host). Empty directories are created. Before each file the walk reports the file
+// with its size, advances the progress by half its size, lets the window handle pending events
+// and checks for a cancel. The other half follows the copy as its pieces arrive, each piece
+// followed by the same event handling and cancel check, so a large file moves the bar and can be
+// cancelled in its middle (its partial copy is then removed by the host). Integer halving both
+// times: the progress never passes the total. The first file that cannot be copied, or a
+// directory that cannot be read, stops the whole walk: nothing is skipped silently.
 //
 // The walk touches the host only through TCopyHost, and the window only through TCopyProgress,
 // so it runs the same against the real file system and against a test's in-memory tree.
@@ -14,6 +16,7 @@
 #include "base/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +36,11 @@ class TCopyHost {
   virtual TResult<TCopyListing> ListDirectory(const std::string& dir) = 0;
   // Creating a directory that fails is no error here: the copy of the next file into it fails.
   virtual void CreateDirectoryWithParents(const std::string& dir) = 0;
-  // Copies a file replacing the target; the copy is a normal, writable file.
-  virtual TStatus CopyFile(const std::string& source, const std::string& target) = 0;
+  // Copies a file replacing the target; the copy is a normal, writable file that appears under
+  // its name only complete. After each piece of the data it calls PieceDone with the bytes
+  // copied so far; when that returns false the copy stops, fails and leaves nothing behind.
+  virtual TStatus CopyFile(const std::string& source, const std::string& target,
+                           const std::function<bool(std::int64_t copied)>& pieceDone) = 0;
 };
 
 // What the window does during the walk.
@@ -42,7 +48,7 @@ class TCopyProgress {
  public:
   virtual ~TCopyProgress() = default;
   virtual void FileStarted(const std::string& name, const std::string& sourceDir,
-                           const std::string& targetDir) = 0;
+                           const std::string& targetDir, std::int64_t size) = 0;
   virtual void Advance(std::int64_t bytes) = 0;
   virtual void HandlePendingEvents() = 0;
   virtual bool Cancelled() const = 0;

@@ -16,6 +16,7 @@ void THostCopy::CreateDirectoryWithParents(const std::string& dir) {
   ::CreateDirectoryWithParents(dir);  // a failure shows as the next file copy's error
 }
 
-TStatus THostCopy::CopyFile(const std::string& source, const std::string& target) {
-  return FCopier.Copy(source, target);
+TStatus THostCopy::CopyFile(const std::string& source, const std::string& target,
+                           const std::function<bool(std::int64_t copied)>& pieceDone) {
+  return FCopier.Copy(source, target, pieceDone);
 }

@@ -1,6 +1,6 @@
 // The directory copy's file operations on the running system: the host layer's listing (hidden
 // directories and directory links left out), directory creation with parents and the file copy
-// that replaces the target through a temporary name and leaves a writable file. One object serves
+// that replaces the target only by a complete copy and leaves a writable file. One object serves
 // one walk: it keeps the directories of the files being copied open between files.
 #pragma once
 
@@ -11,7 +11,8 @@ class THostCopy : public TCopyHost {
  public:
   TResult<TCopyListing> ListDirectory(const std::string& dir) override;
   void CreateDirectoryWithParents(const std::string& dir) override;
-  TStatus CopyFile(const std::string& source, const std::string& target) override;
+  TStatus CopyFile(const std::string& source, const std::string& target,
+                   const std::function<bool(std::int64_t copied)>& pieceDone) override;
 
  private:
   THostFileCopier FCopier;

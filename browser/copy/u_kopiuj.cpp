@@ -34,7 +34,11 @@ constexpr int kStartInterval = 100;
 constexpr int kShownPathLength = 30;
 constexpr int kListedEntriesMax = 20;
 constexpr std::chrono::milliseconds kTextInterval(40);
-constexpr std::chrono::milliseconds kEventInterval(10);
+constexpr std::chrono::milliseconds kEventInterval(20);
+// A file this large takes long enough to copy (a second and more from a slow disc) that its name
+// must show before its copy starts; it is copied in pieces of this size, with events handled
+// between them.
+constexpr std::int64_t kLargeFile = 1 << 20;
 
 const QString kCr = QStringLiteral("\r");
 
@@ -283,20 +287,31 @@ bool TfrmKopiuj::CopyTree() {
 }
 
 void TfrmKopiuj::FileStarted(const std::string& name, const std::string& sourceDir,
-                             const std::string& targetDir) {
-  const QString shownName = HostText(name);
+                             const std::string& targetDir, std::int64_t size) {
+  FFileName = name;
+  FFileSource = sourceDir;
+  FFileTarget = targetDir;
+  FFileShown = false;
+  // A large file is named, and the window painted, before its copy starts.
+  FEventsAtOnce = size >= kLargeFile;
+  ShowCurrentFile(FEventsAtOnce);
+  emit CopyingFile(HostText(name));
+}
+
+void TfrmKopiuj::ShowCurrentFile(bool atOnce) {
   // Every text change repaints the window; over thousands of small files the painting would cost
   // more than the copying, so the texts change at most every kTextInterval, which the eye cannot
-  // tell from every file.
+  // tell from every file. The window paints only when it handles events, and then the texts are
+  // brought up to the file under way.
+  if (FFileShown) return;
   const auto now = std::chrono::steady_clock::now();
-  if (now - FTextShown >= kTextInterval) {
-    FTextShown = now;
-    ShowFitted(lblNazwa, shownName);
-    ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(sourceDir) +
-                                       QStringLiteral(" Do ") + HostText(targetDir),
-                                   QStringLiteral("..."), kShownPathLength));
-  }
-  emit CopyingFile(shownName);
+  if (!atOnce && now - FTextShown < kTextInterval) return;
+  FTextShown = now;
+  FFileShown = true;
+  ShowFitted(lblNazwa, HostText(FFileName));
+  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(FFileSource) +
+                                        QStringLiteral(" Do ") + HostText(FFileTarget),
+                                    QStringLiteral("..."), kShownPathLength));
 }
 
 void TfrmKopiuj::Advance(std::int64_t bytes) {
@@ -305,12 +320,14 @@ void TfrmKopiuj::Advance(std::int64_t bytes) {
 
 void TfrmKopiuj::HandlePendingEvents() {
   // Handling events (and with them painting the bar) costs more than copying a small file, so
-  // between files it happens at most every kEventInterval: a click on "&Anuluj" or Escape still
-  // stops the walk within that time and the copy of the file under way, and the bar moves as
-  // smoothly as the eye follows it.
+  // between files and between the pieces of a large file it happens at most every
+  // kEventInterval: a click on "&Anuluj" or Escape still stops the walk, inside a large file
+  // too, within that time, and the bar moves as smoothly as the eye follows it.
   const auto now = std::chrono::steady_clock::now();
-  if (now - FEventsHandled < kEventInterval) return;
+  if (!FEventsAtOnce && now - FEventsHandled < kEventInterval) return;
+  FEventsAtOnce = false;
   FEventsHandled = now;
+  ShowCurrentFile(false);
   SetProgressPosition(FProgress);
   QCoreApplication::processEvents();
 }

@@ -50,7 +50,7 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
   void SetZipTickSource(TTickSource source) { FTickSource = source; }
 
  signals:
-  // A file of a directory copy is about to be copied (after the progress advanced by its half).
+  // A file of a directory copy is about to be copied (before the progress advances by its half).
   void CopyingFile(const QString& name);
 
  protected:
@@ -77,10 +77,13 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
 
   // TCopyProgress: the walk of a directory copy reports here.
   void FileStarted(const std::string& name, const std::string& sourceDir,
-                   const std::string& targetDir) override;
+                   const std::string& targetDir, std::int64_t size) override;
   void Advance(std::int64_t bytes) override;
   void HandlePendingEvents() override;
   bool Cancelled() const override { return FCancelled; }
+  // Shows the name and place of the file being copied unless they show already; at most every
+  // kTextInterval unless AtOnce.
+  void ShowCurrentFile(bool atOnce);
 
   const TCopyParams& FCopy;
   bool FFirstActivate = true;
@@ -92,6 +95,12 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
   TTickSource FTickSource = nullptr;
   std::chrono::steady_clock::time_point FTextShown;     // when the file texts last changed
   std::chrono::steady_clock::time_point FEventsHandled;  // when the walk last handled events
+  // The file being copied, and whether the texts show it.
+  std::string FFileName;
+  std::string FFileSource;
+  std::string FFileTarget;
+  bool FFileShown = true;
+  bool FEventsAtOnce = false;  // the next event handling is not to wait for kEventInterval
   std::int64_t FProgress = 0;
   std::int64_t FProgressScale = 1;
 };

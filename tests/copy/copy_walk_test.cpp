@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -10,13 +11,15 @@
 namespace {
 
 // An in-memory tree: directories map to their listing; copies and created directories are
-// recorded, and a path in FailCopy or FailList fails.
+// recorded, and a path in FailCopy or FailList fails. A copy reports its data in pieces of
+// PieceSize bytes and stops when told to, as the host's copy does.
 class TMemoryHost : public TCopyHost {
  public:
   std::map<std::string, TCopyListing> Tree;
   std::set<std::string> FailCopy;
   std::set<std::string> FailList;
   std::vector<std::string> Log;
+  std::int64_t PieceSize = 1 << 20;
 
   TResult<TCopyListing> ListDirectory(const std::string& dir) override {
     if (FailList.count(dir)) return TError{13, "Permission denied"};
@@ -24,10 +27,30 @@ class TMemoryHost : public TCopyHost {
     return it == Tree.end() ? TCopyListing{} : it->second;
   }
   void CreateDirectoryWithParents(const std::string& dir) override { Log.push_back("mkdir " + dir); }
-  TStatus CopyFile(const std::string& source, const std::string& target) override {
+  TStatus CopyFile(const std::string& source, const std::string& target,
+                   const std::function<bool(std::int64_t)>& pieceDone) override {
     if (FailCopy.count(source)) return TError{28, "No space left on device"};
+    const std::int64_t size = SizeOf(source);
+    for (std::int64_t copied = 0; copied < size;) {
+      copied = std::min(copied + PieceSize, size);
+      if (!pieceDone(copied)) {
+        Log.push_back("stopped " + source);
+        return TError{125, "Operation canceled"};
+      }
+    }
     Log.push_back("copy " + source + " -> " + target);
     return Success();
+  }
+
+ private:
+  std::int64_t SizeOf(const std::string& path) const {
+    const size_t slash = path.rfind('/');
+    const auto dir = Tree.find(path.substr(0, slash + 1));
+    if (dir == Tree.end()) return 0;
+    for (const auto& file : dir->second.Files) {
+      if (file.Name == path.substr(slash + 1)) return file.Size;
+    }
+    return 0;
   }
 };
 
@@ -36,16 +59,21 @@ class TRecordingProgress : public TCopyProgress {
   std::int64_t Position = 0;
   int FilesSeen = 0;
   int CancelAtFile = -1;  // cancel while handling events before this file (1-based)
+  std::int64_t CancelAtPosition = -1;  // cancel while handling events at this position or later
   bool FCancelled = false;
   std::vector<std::string> Names;
+  std::vector<std::int64_t> Handled;  // the position at each event handling
 
-  void FileStarted(const std::string& name, const std::string&, const std::string&) override {
+  void FileStarted(const std::string& name, const std::string&, const std::string&,
+                   std::int64_t) override {
     ++FilesSeen;
     Names.push_back(name);
   }
   void Advance(std::int64_t bytes) override { Position += bytes; }
   void HandlePendingEvents() override {
+    Handled.push_back(Position);
     if (FilesSeen == CancelAtFile) FCancelled = true;
+    if (CancelAtPosition >= 0 && Position >= CancelAtPosition) FCancelled = true;
   }
   bool Cancelled() const override { return FCancelled; }
 };
@@ -93,6 +121,33 @@ TEST(CopyDirectory, CancelStopsBeforeTheNextFileAndCreatesNothingFurther) {
     EXPECT_EQ(line.find("POZIOMY"), std::string::npos);
     EXPECT_EQ(line.find("PUSTY"), std::string::npos);
   }
+}
+
+// GRA.EXE (101 bytes) in pieces of 30: half of it before the copy, the other half as the pieces
+// arrive, with events handled after each piece.
+TEST(CopyDirectory, ALargeFileMovesTheProgressPieceByPiece) {
+  auto host = SampleDisc();
+  host.PieceSize = 30;
+  TRecordingProgress progress;
+  const auto result = CopyDirectory("/cd/GRA/", "/home/ala/GRA/", host, progress);
+  EXPECT_EQ(result.Outcome, TCopyOutcome::Done);
+  // .ukryty (4): 2, 4; GRA.EXE: 4 + 50, then 15, 30, 45 and 50 of its second half; README.TXT.
+  const std::vector<std::int64_t> expected = {2, 4, 54, 69, 84, 99, 104, 109, 114};
+  ASSERT_GE(progress.Handled.size(), expected.size());
+  EXPECT_EQ(std::vector<std::int64_t>(progress.Handled.begin(), progress.Handled.begin() + 9), expected);
+  EXPECT_EQ(progress.Position, 4 + 100 + 10 + 6 + 2);
+}
+
+TEST(CopyDirectory, CancelInsideALargeFileStopsItsCopyAndTheWalk) {
+  auto host = SampleDisc();
+  host.PieceSize = 30;
+  TRecordingProgress progress;
+  progress.CancelAtPosition = 84;  // after GRA.EXE's second piece
+  const auto result = CopyDirectory("/cd/GRA/", "/home/ala/GRA/", host, progress);
+  EXPECT_EQ(result.Outcome, TCopyOutcome::Cancelled) << "a cancel, not a copy error";
+  EXPECT_TRUE(result.Reason.empty());
+  EXPECT_EQ(host.Log.back(), "stopped /cd/GRA/GRA.EXE");
+  EXPECT_EQ(progress.Position, 84);
 }
 
 TEST(CopyDirectory, FirstFailureStopsTheWholeWalkAndSaysWhere) {

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -197,11 +198,69 @@ TEST_F(CopyWindow, AnEscapeWaitingInTheQueueStopsTheWalk) {
       if (name != "C.TXT") return;
       QCoreApplication::postEvent(form.btnAnuluj,
                                   new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
     });
   });
   EXPECT_EQ(run.Result, kMrCancel);
   EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT", "B.TXT"}));
+}
+
+// A bar position and the file name shown beside it.
+struct TShownStep {
+  int Value = 0;
+  QString Name;
+};
+
+// Records every bar position with the name beside it. From SlowFrom on each change waits a
+// little over the window's event interval, so the next piece of a large file finds its events
+// due.
+void RecordSteps(TfrmKopiuj& form, std::vector<TShownStep>& steps, int slowFrom) {
+  QObject::connect(form.ProgressFile, &QProgressBar::valueChanged,
+                   [&form, &steps, slowFrom](int value) {
+                     steps.push_back({value, form.lblNazwa->toolTip()});
+                     if (value >= slowFrom) std::this_thread::sleep_for(std::chrono::milliseconds(22));
+                   });
+}
+
+// A small file and then a large one: the large one is named before its copy starts, and the bar
+// moves while it is copied.
+TEST_F(CopyWindow, ALargeFileIsNamedFirstAndMovesTheBarAsItIsCopied) {
+  constexpr int kLarge = 8 << 20;
+  Disc.File("GRA/A.TXT", "aaaaa");
+  Disc.File("GRA/POD/B.BIN", std::string(kLarge, 'b'));
+  Params.CopySize = 5 + kLarge;
+  std::vector<TShownStep> steps;
+  const TCopyRun run =
+      RunCopy(Params, [&](TfrmKopiuj& form) { RecordSteps(form, steps, kLarge / 2); });
+  EXPECT_EQ(run.Result, kMrOk);
+  EXPECT_EQ(fs::file_size(Params.CopyTarget + "POD/B.BIN"), static_cast<uintmax_t>(kLarge));
+  const auto first = std::find_if(steps.begin(), steps.end(),
+                                  [](const TShownStep& step) { return step.Value > 4; });
+  ASSERT_NE(first, steps.end());
+  EXPECT_EQ(first->Value, 4 + kLarge / 2) << "B.BIN's first half shows before its copy";
+  int inside = 0;
+  for (auto step = first; step != steps.end(); ++step) {
+    EXPECT_EQ(step->Name.toStdString(), "B.BIN") << "at " << step->Value;
+    if (step->Value > 4 + kLarge / 2 && step->Value < 4 + kLarge) ++inside;
+  }
+  EXPECT_GE(inside, 3) << "the bar moves inside the large file";
+}
+
+TEST_F(CopyWindow, CancelInsideALargeFileRemovesItsPartialCopy) {
+  constexpr int kLarge = 8 << 20;
+  Disc.File("GRA/A.TXT", "a");
+  Disc.File("GRA/B.BIN", std::string(kLarge, 'b'));
+  Disc.File("GRA/C.TXT", "c");
+  Params.CopySize = 2 + kLarge;
+  const TCopyRun run = RunCopy(Params, [&](TfrmKopiuj& form) {
+    QObject::connect(form.ProgressFile, &QProgressBar::valueChanged, [&form](int value) {
+      if (value > kLarge / 2) form.btnAnuluj->click();  // B.BIN's second half is under way
+      std::this_thread::sleep_for(std::chrono::milliseconds(22));
+    });
+  });
+  EXPECT_EQ(run.Result, kMrCancel);
+  EXPECT_TRUE(run.Shown.empty());
+  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT"}));
 }
 
 TEST_F(CopyWindow, AMissingSourceIsACopyErrorNotSuccess) {

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -177,6 +179,55 @@ TEST(HostFiles, EveryByteArrivesWithinAndAcrossFileSystems) {
   }
 }
 
+// A file of several pieces reports each, within a file system (the kernel copies) and across
+// (read and write); until the last piece the target holds nothing new under its name: a new
+// target does not exist yet, an earlier one is unchanged. A stop after a piece ends the copy
+// with ECANCELED and leaves nothing behind, and the earlier target as it was.
+TEST(HostFiles, ALargeCopyReportsItsPiecesAndStopsWhenTold) {
+  TTempTree source;
+  const std::string big(3 * 1024 * 1024 + 5, 'd');
+  const std::string from = source.File("DUZY.BIN", big);
+  for (const char* parent : {"/tmp", "/dev/shm"}) {
+    if (!IsExistingDirectory(parent)) continue;
+    TTempTree target(parent);
+    for (const bool earlier : {false, true}) {
+      const std::string to = target.Path(earlier ? "STARY.BIN" : "NOWY.BIN");
+      if (earlier) target.File("STARY.BIN", "earlier");
+      auto unchanged = [&] {
+        return earlier ? ReadFileText(to) == "earlier" : !std::filesystem::exists(to);
+      };
+      std::vector<std::int64_t> pieces;
+      bool hiddenUntilComplete = true;
+      ASSERT_TRUE(CopyHostFile(from, to, [&](std::int64_t copied) {
+        pieces.push_back(copied);
+        hiddenUntilComplete = hiddenUntilComplete && unchanged();
+        return true;
+      })) << to;
+      EXPECT_EQ(ReadFileText(to), big);
+      EXPECT_TRUE(hiddenUntilComplete) << to;
+      ASSERT_GE(pieces.size(), 4u) << to;
+      EXPECT_TRUE(std::is_sorted(pieces.begin(), pieces.end()));
+      EXPECT_EQ(pieces.back(), static_cast<std::int64_t>(big.size()));
+
+      if (earlier) {
+        target.File("STARY.BIN", "earlier");
+      } else {
+        std::filesystem::remove(to);
+      }
+      int calls = 0;
+      const TStatus stopped = CopyHostFile(from, to, [&](std::int64_t) { return ++calls < 2; });
+      ASSERT_FALSE(stopped) << to;
+      EXPECT_EQ(stopped.Error().Code, ECANCELED);
+      EXPECT_EQ(calls, 2);
+      EXPECT_TRUE(unchanged()) << to;
+    }
+    // Nothing but the earlier file: no partial copy, no temporary name.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.Root()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
 TEST(HostFiles, ACopierFollowsItsFilesFromDirectoryToDirectory) {
   TTempTree tree;
   tree.File("cd/A/1", "a1");
@@ -234,13 +285,16 @@ TEST(HostFiles, ReadOnlyDiscFilesArriveWritableForAnUnprivilegedUser) {
     return RunCommand({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
                        "umask 022 && exec \"$0\" copy \"$1\" \"$2\"", helper, source, to});
   };
-  const auto copied = copyAsNobody(target);
-  EXPECT_EQ(copied.ExitCode, 0) << copied.Output;
-  EXPECT_EQ(ReadFileText(target), "from the disc");
-  EXPECT_EQ(ModeOf(target), 0644);
-  struct stat st {};
-  stat(target.c_str(), &st);
-  EXPECT_EQ(st.st_uid, 65534u);
+  // Over an earlier copy and as a new file: the complete file gets its name without a privilege.
+  for (const std::string& to : {target, tree.Path("home/GRA/NOWY.EXE")}) {
+    const auto copied = copyAsNobody(to);
+    EXPECT_EQ(copied.ExitCode, 0) << copied.Output;
+    EXPECT_EQ(ReadFileText(to), "from the disc");
+    EXPECT_EQ(ModeOf(to), 0644);
+    struct stat st {};
+    stat(to.c_str(), &st);
+    EXPECT_EQ(st.st_uid, 65534u);
+  }
 
   // A target directory the user may not write: an error, and the earlier file stays.
   const auto refused = copyAsNobody(locked);
