@@ -101,6 +101,20 @@ shot_browser_help() {
   browser_shot browser_help "[Glowne]" "$focus_window xdotool key alt+p"
 }
 
+# The password dialog of the copy window: "Pakowacz" (Narzędzia, Pliki i archiwa) is an
+# encrypted archive; its copy goes into a fresh folder under /tmp.
+shot_copy_password() {
+  local target
+  target=$(mktemp -d)
+  browser_shot copy_password "[Glowne]
+Sciezka=$target/" "
+    xdotool mousemove \$((X + 40)) \$((Y + 80)) click 1; sleep 0.3
+    xdotool key Down; sleep 0.3; xdotool key Right; sleep 0.3; xdotool key Down; sleep 0.3
+    xdotool key Tab; sleep 0.2; xdotool key Down Up Down; sleep 0.3
+    xdotool key alt+k; sleep 1.5; xdotool key Return; sleep 1.5"
+  rm -rf "$target"
+}
+
 # The README's pictures in docs/: the main window cropped to itself, the slide show scaled down.
 # Only on request (scripts/screenshots.sh docs), since it rewrites files of the repository.
 make_docs() {
