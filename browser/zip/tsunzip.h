@@ -54,7 +54,7 @@ struct TZFItem {
   uint16_t FileTime = 0;
   uint16_t DiskStart = 0;
   bool Encrypted = false;
-  bool Selected = false;
+  bool Selected = false;  // false when the list is built; the caller sets it for UnzipSelected
   // Entries written as a stream (local flag bit 3) take their sizes and CRC from here.
   uint32_t Crc32 = 0;
   // The name bytes are UTF-8 (else code page 1250); see zip_names.h.
