@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr int kTextWidthInAverageCharacters = 48;
@@ -19,7 +21,8 @@ TfrmHaslo::TfrmHaslo(const QString& archiveName, bool again, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmHaslo"));
   setWindowTitle(QStringLiteral("Hasło"));
-  QString text = QStringLiteral("Archiwum %1 jest zabezpieczone hasłem. Podaj hasło:").arg(archiveName);
+  QString text =
+      QStringLiteral("Archiwum %1 jest zabezpieczone hasłem. Podaj hasło:").arg(archiveName);
   if (again) text = QStringLiteral("Podane hasło jest błędne.\n") + text;
   setProperty("messageText", text);  // what a scripted dialog runner records
 
@@ -49,6 +52,9 @@ TfrmHaslo::TfrmHaslo(const QString& archiveName, bool again, QWidget* parent)
   client->addLayout(buttons);
   setFixedSize(sizeHint());
 
+  for (QWidget* control : std::initializer_list<QWidget*>{txtHaslo, btnOK, btnAnuluj}) {
+    control->installEventFilter(this);
+  }
   connect(btnOK, &QPushButton::clicked, this, [this] { done(kMrOk); });
   connect(btnAnuluj, &QPushButton::clicked, this, [this] { done(kMrCancel); });
   txtHaslo->setFocus();
@@ -60,22 +66,31 @@ QString TfrmHaslo::TakePassword() {
   return password;
 }
 
-void TfrmHaslo::keyPressEvent(QKeyEvent* event) {
-  // Escape closes the dialog when it is released, and only when its press came here.
-  if (event->key() == Qt::Key_Escape) {
-    if (!event->isAutoRepeat()) FEscapePressed = true;
-    event->accept();
-    return;
+bool TfrmHaslo::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    if (EscapeKey(static_cast<QKeyEvent*>(event))) return true;
   }
-  QDialog::keyPressEvent(event);
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmHaslo::keyPressEvent(QKeyEvent* event) {
+  if (!EscapeKey(event)) QDialog::keyPressEvent(event);
 }
 
 void TfrmHaslo::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && FEscapePressed) {
+  if (!EscapeKey(event)) QDialog::keyReleaseEvent(event);
+}
+
+bool TfrmHaslo::EscapeKey(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) return false;
+  // Escape closes the dialog when it is released, and only when its press came here.
+  if (event->type() == QEvent::KeyPress) {
+    if (!event->isAutoRepeat()) FEscapePressed = true;
+  } else if (FEscapePressed && !event->isAutoRepeat()) {
     done(kMrCancel);
-    return;
   }
-  QDialog::keyReleaseEvent(event);
+  event->accept();
+  return true;
 }
 
 void TfrmHaslo::reject() { done(kMrCancel); }

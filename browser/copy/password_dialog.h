@@ -27,10 +27,14 @@ class TfrmHaslo : public QDialog {
   QString TakePassword();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void reject() override;
 
  private:
+  // Handles Escape on the dialog or any of its controls; false for every other key.
+  bool EscapeKey(QKeyEvent* event);
+
   bool FEscapePressed = false;
 };

@@ -17,7 +17,8 @@ unsigned char LowerCp1250(unsigned char c) {
     case 0xBC: return 0xBE;  // Ľ
     default: break;
   }
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);  // Ŕ..Ţ, not ×
+  // Ŕ .. Ţ, but not the multiplication sign ×.
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
   return c;
 }
 

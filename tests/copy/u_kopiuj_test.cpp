@@ -1,5 +1,6 @@
 #include "browser/copy/u_kopiuj.h"
 
+#include "browser/copy/password_dialog.h"
 #include "browser/shell/dialog_runner.h"
 #include "browser/shell/ext_dial.h"
 #include "tests/copy/copy_test_support.h"
@@ -422,6 +423,22 @@ TEST_F(UnpackWindow, DecliningThePasswordListsTheEntries) {
   EXPECT_EQ(runner.Shown[1].Text,
             "Uwaga: nie rozpakowano następujących plików:\rtajne/plan.txt\rtajne/mapa.bin");
   EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"jawny.txt"}));
+}
+
+// Escape closes the password dialog as Cancel when released, and only when its press came to the
+// dialog: the release of an Escape that closed a window above it does nothing.
+TEST(PasswordDialog, EscapeCancelsOnlyWhenItsPressWasSeen) {
+  TfrmHaslo form("A.ZIP", false, nullptr);
+  form.show();
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form.txtHaslo, &release);
+  EXPECT_TRUE(form.isVisible());
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form.txtHaslo, &press);
+  EXPECT_TRUE(form.isVisible()) << "closes on the release, not on the press";
+  QApplication::sendEvent(form.txtHaslo, &release);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), kMrCancel);
 }
 
 TEST_F(UnpackWindow, AtMostTwentyNamesAreListed) {
