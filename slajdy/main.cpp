@@ -127,8 +127,25 @@ void TfSplash::TimerTimer() { NextPicture(); }
 
 void TfSplash::lblSkipClick() { close(); }
 
+// Keys that type something end the show: a printable character, space, Enter, Escape, Tab or
+// Backspace. Other keys, Delete (whose text is the control character DEL) included, do nothing.
 void TfSplash::FormKeyPress(QKeyEvent* event) {
-  if (!event->text().isEmpty()) close();
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Backspace:
+      close();
+      return;
+    default:
+      break;
+  }
+  const QString text = event->text();
+  if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
+    close();
+  }
 }
 
 void TfSplash::keyPressEvent(QKeyEvent* event) { FormKeyPress(event); }

@@ -1,7 +1,8 @@
 // Unit Main of the slide show: its one window, fSplash. Full screen, frameless and on top of
 // other windows, it shows the pictures its INI file lists, one at a time and centred at their own
 // size, advancing on a timer or a click, until the last one has been shown, the "Pomiń pokaz"
-// link is clicked or a key that types a character is pressed.
+// link is clicked or a key that types a character (a printable one, space, Enter, Escape, Tab or
+// Backspace) is pressed.
 #pragma once
 
 #include "slajdy/show_list.h"
@@ -40,6 +41,8 @@ class TfSplash : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The show has no focus chain: Tab reaches FormKeyPress like any other key.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void FormCreate(const QString& dir, const QString& iniName);

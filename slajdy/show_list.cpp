@@ -1,23 +1,49 @@
 #include "slajdy/show_list.h"
 
 #include "browser/settings/ini_file.h"
-#include "base/code_page.h"
+#include "platform/disc_location.h"
 #include "platform/disc_path.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
 
 namespace {
 
-// A picture's host path, or nothing when no file of that name exists. Names written on Windows
-// are code page 1250; a name that is valid UTF-8 was written on a UTF-8 system and is taken as is.
-std::optional<std::string> FindPicture(const std::string& dir, const std::string& name) {
-  TDiscPath found = IsValidUtf8(name) ? ResolveHostRelativePath(dir, name)
-                                      : ResolveDiscPath(dir, name);
+std::string WithTrailingSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+// A file's host path, or nothing when no file of that name exists on the show's disc. Names
+// written on Windows are code page 1250; a name that is valid UTF-8 was written on a UTF-8
+// system and is taken as is.
+std::optional<std::string> FindShowFile(const std::string& root, const std::string& dir,
+                                        const std::string& name) {
+  const TDiscPath found = ResolveWrittenPath(root, dir, name);
   if (!found.Found() || found.HostPath.ends_with('/')) return std::nullopt;
   return found.HostPath;
 }
 
 }  // namespace
+
+std::string ShowDiscRoot(const std::string& dir, const TMountTable& mounts) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(dir, error);
+  if (error) return WithTrailingSlash(dir);
+  const std::string realDir = WithTrailingSlash(real.string());
+  const std::string driveRoot = DriveRootOf(realDir, mounts);
+  if (driveRoot != realDir) return driveRoot;
+  const TMountEntry* mount = FindMountOf(mounts, real.string());
+  const std::filesystem::path top = mount != nullptr ? mount->MountPoint : "/";
+  for (std::filesystem::path folder = real;; folder = folder.parent_path()) {
+    const std::string candidate = WithTrailingSlash(folder.string());
+    if (FindCatalogueFile(candidate)) return candidate;
+    if (folder == top || folder == folder.parent_path()) break;
+  }
+  return WithTrailingSlash(dir);
+}
 
 std::string IniFileNameFor(const std::string& programFile) {
   const size_t slash = programFile.rfind('/');
@@ -28,9 +54,14 @@ std::string IniFileNameFor(const std::string& programFile) {
 }
 
 std::optional<TShowSettings> ReadShow(const std::string& dir, const std::string& iniName) {
-  TDiscPath iniPath = ResolveHostRelativePath(dir, iniName);
-  if (!iniPath.Found() || iniPath.HostPath.ends_with('/')) return std::nullopt;
-  const TIniFile ini(iniPath.HostPath);
+  return ReadShow(ShowDiscRoot(dir, ReadMountTable()), dir, iniName);
+}
+
+std::optional<TShowSettings> ReadShow(const std::string& root, const std::string& dir,
+                                      const std::string& iniName) {
+  const std::optional<std::string> iniPath = FindShowFile(root, dir, iniName);
+  if (!iniPath) return std::nullopt;
+  const TIniSections ini = TIniFile(*iniPath).ReadAll();
 
   TShowSettings show;
   show.BkgColor = ini.ReadInteger(kGlobalSection, kBkgColorKey, show.BkgColor);
@@ -38,9 +69,13 @@ std::optional<TShowSettings> ReadShow(const std::string& dir, const std::string&
   show.ImgDelay = ini.ReadInteger(kGlobalSection, kImgDelayKey, show.ImgDelay);
 
   const int32_t count = std::min(ini.ReadInteger(kGlobalSection, kImgCountKey, 0), kMaxImgKeys);
+  // Missing keys all read as kMissingImage: each name is looked for on the disc once.
+  std::unordered_map<std::string, std::optional<std::string>> found;
   for (int32_t i = 1; i <= count && show.Images.size() < kMaxImages; ++i) {
     const std::string name = ini.ReadString(kImgsSection, std::to_string(i), kMissingImage);
-    if (std::optional<std::string> path = FindPicture(dir, name)) show.Images.push_back(*path);
+    auto [picture, added] = found.try_emplace(name);
+    if (added) picture->second = FindShowFile(root, dir, name);
+    if (picture->second) show.Images.push_back(*picture->second);
   }
   return show;
 }

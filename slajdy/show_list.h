@@ -1,10 +1,14 @@
 // What the slide show reads from its INI file before it starts: the window's colours, the delay
-// between pictures and the pictures themselves. The file lies in the show's directory and is read
-// key by key with the private-profile rules of the settings engine (integers decimal or "0x"
-// hexadecimal, a missing key or a value that is no number giving the default). Picture names are
-// relative to the show's directory, '\' separates components and names match in any letter case,
-// as on a disc; an absolute name is joined to the directory all the same, so it is not found.
+// between pictures and the pictures themselves. The file lies in the show's directory; it is read
+// once and its keys looked up with the private-profile rules of the settings engine (integers
+// decimal or "0x" hexadecimal, a missing key or a value that is no number giving the default).
+// Picture names are relative to the show's directory, '\' separates components and names match
+// in any letter case, as on a disc; an absolute name is joined to the directory all the same, so
+// it is not found. ".." steps up to the parent folder, but no name reaches past the disc the show
+// lies on: such a picture is skipped like a missing one.
 #pragma once
+
+#include "platform/mount_table.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +41,14 @@ struct TShowSettings {
 // The INI file's name for a program file: its name with the extension replaced by ".ini".
 std::string IniFileNameFor(const std::string& programFile);
 
-// Reads the show from dir (a host directory ending with '/') and its INI file named iniName
-// (matched in any letter case). Nothing when there is no such file.
+// The folder that bounds what a show in dir may name: the mount point of a disc holding dir; else,
+// for a disc copied into a folder, the nearest folder from dir upwards (on dir's filesystem) that
+// holds the disc's catalogue; else dir itself. With a trailing '/'.
+std::string ShowDiscRoot(const std::string& dir, const TMountTable& mounts);
+
+// Reads the show from dir (a host directory ending with '/') on the disc whose root is root, and
+// its INI file named iniName (matched in any letter case). Nothing when there is no such file.
+std::optional<TShowSettings> ReadShow(const std::string& root, const std::string& dir,
+                                      const std::string& iniName);
+// The same on the disc ShowDiscRoot finds for dir.
 std::optional<TShowSettings> ReadShow(const std::string& dir, const std::string& iniName);

@@ -11,18 +11,20 @@
 
 #include <QApplication>
 
-std::string CopySourceOf(const std::string& driveRoot, const TListaElement& program) {
+TDiscPath CopySourceOf(const std::string& driveRoot, const TListaElement& program) {
   if (CopySourceKind(program.ArchiveName) == TCopySourceKind::Archive) {
-    return ResolveDiscPath(driveRoot, program.CopyPath + program.ArchiveName).HostPath;
+    return ResolveDiscPath(driveRoot, program.CopyPath + program.ArchiveName);
   }
-  std::string dir = ResolveDiscPath(driveRoot, program.CopyPath).HostPath;
-  if (dir.empty() || dir.back() != '/') dir += '/';
+  TDiscPath dir = ResolveDiscPath(driveRoot, program.CopyPath);
+  if (dir.HostPath.empty() || dir.HostPath.back() != '/') dir.HostPath += '/';
   return dir;
 }
 
 bool RunCopyDialogs(TCopyParams& copy, const TListaElement& program, const std::string& driveRoot,
                     const std::string& sciezka, const std::string& appDir, QWidget* parent) {
-  copy.CopySource = CopySourceOf(driveRoot, program);
+  const TDiscPath source = CopySourceOf(driveRoot, program);
+  copy.CopySource = source.HostPath;
+  copy.SourceOnDisc = source.Found();
   copy.CopyTarget = Cp1250ToUtf8(program.TargetDir);
   bool targetChosen = false;
   {

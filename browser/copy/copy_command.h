@@ -6,15 +6,16 @@
 
 #include "browser/catalogue/str_base.h"
 #include "browser/copy/copy_params.h"
+#include "platform/disc_path.h"
 
 #include <string>
 
 class QWidget;
 
-// The host path of what a program's copy takes from the disc under DriveRoot: the ZIP archive
-// ArchiveName names in the program's directory, or the directory itself (with a trailing '/').
-// A path that is no longer on the disc keeps its best spelling, so messages can name it.
-std::string CopySourceOf(const std::string& driveRoot, const TListaElement& program);
+// What a program's copy takes from the disc under DriveRoot: the ZIP archive ArchiveName names in
+// the program's directory, or the directory itself (its host path with a trailing '/'). A path
+// that is not on the disc keeps its best spelling, so messages can name it.
+TDiscPath CopySourceOf(const std::string& driveRoot, const TListaElement& program);
 
 // Sets CopySource and CopyTarget (the program's TargetDir) in Copy, shows the target directory
 // dialog and, when it closes with OK, the copy window; after a copy that closed with OK writes the

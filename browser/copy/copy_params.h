@@ -16,4 +16,7 @@ struct TCopyParams {
   // Bytes to write: the size of the directory tree or the archive's uncompressed total. Kept
   // after the copy.
   std::int64_t CopySize = 0;
+  // False when CopySource is not on the disc (missing, or a link leading off the disc): it only
+  // names the place for the message, and nothing is read from it.
+  bool SourceOnDisc = true;
 };

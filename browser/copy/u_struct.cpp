@@ -207,7 +207,9 @@ void TfrmStuct::FirstSTimer() {
   if (FStarted) return;
   FStarted = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const TResult<std::int64_t> size = SourceSize(FCopy.CopySource);
+  // A source that is not on the disc has nothing to copy; nothing is read from where it leads.
+  const TResult<std::int64_t> size =
+      FCopy.SourceOnDisc ? SourceSize(FCopy.CopySource) : TResult<std::int64_t>(std::int64_t{0});
   QApplication::restoreOverrideCursor();
   FCopy.CopySize = size ? size.Value() : 0;
   if (!size) {

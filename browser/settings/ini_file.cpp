@@ -1,5 +1,8 @@
 #include "browser/settings/ini_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -17,13 +20,21 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   }
   return true;
+}
+
+// A section or key name as SameName compares it.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldAscii(c);
+  return folded;
 }
 
 TError SystemError(const std::filesystem::path& file, int code) {
@@ -48,16 +59,17 @@ TResult<std::optional<std::string>> ReadWholeFile(const std::filesystem::path& f
   return std::optional<std::string>(std::move(content));
 }
 
-// The lines of the file without their CR LF or LF; a last line without a line end counts.
+// The lines of the file without their line ends: CR LF, LF or a lone CR; a last line without a
+// line end counts. A lone CR ends a line for reading and writing alike, so a rewritten file says
+// what the old one said.
 std::vector<std::string> SplitLines(std::string_view content) {
   std::vector<std::string> lines;
   while (!content.empty()) {
-    const std::size_t lf = content.find('\n');
-    std::string_view line = content.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (lf == std::string_view::npos) break;
-    content.remove_prefix(lf + 1);
+    const std::size_t end = content.find_first_of("\r\n");
+    lines.emplace_back(content.substr(0, end));
+    if (end == std::string_view::npos) break;
+    const bool crLf = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n';
+    content.remove_prefix(end + (crLf ? 2 : 1));
   }
   return lines;
 }
@@ -115,6 +127,14 @@ bool HoldsLineEnd(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// A file that exists and that its owner made read-only, or that this process may not write: a
+// rename would replace it all the same, so it is refused here.
+bool WriteProtected(const std::filesystem::path& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return false;
+  return (st.st_mode & S_IWUSR) == 0 || access(file.c_str(), W_OK) != 0;
+}
+
 // Writes content to a new file beside target and renames it over target, so target is either
 // the old file or the whole new one.
 TStatus ReplaceFile(const std::filesystem::path& fileName, const std::string& content) {
@@ -125,6 +145,7 @@ TStatus ReplaceFile(const std::filesystem::path& fileName, const std::string& co
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
+  if (WriteProtected(target)) return SystemError(fileName, EACCES);
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   if (!std::filesystem::is_directory(dir, ec)) {
@@ -201,30 +222,75 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-std::optional<std::string> TIniFile::ReadValue(std::string_view section,
-                                               std::string_view key) const {
-  const auto content = ReadWholeFile(FFileName);
-  if (!content || !content.Value()) return std::nullopt;
-  const std::vector<std::string> lines = SplitLines(*content.Value());
-  const TKeyPlace place = FindKey(lines, section, key);
-  if (!place.Key) return std::nullopt;
-  return std::string(KeyLine(lines[*place.Key])->Value);
+// The first section of a name counts, and in it the first line of a key; lines before the first
+// section and lines without '=' are no keys. FindKey finds the same line for a write.
+TIniSections::TIniSections(std::string_view content) {
+  const std::vector<std::string> lines = SplitLines(content);
+  TKeys* keys = nullptr;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (i == 0 && line.starts_with(kUtf8Bom)) line.remove_prefix(kUtf8Bom.size());
+    if (const auto name = SectionName(line)) {
+      const auto [section, added] = FSections.try_emplace(FoldedName(*name));
+      keys = added ? &section->second : nullptr;
+      continue;
+    }
+    if (keys == nullptr) continue;
+    if (const auto keyLine = KeyLine(line)) {
+      keys->try_emplace(FoldedName(keyLine->Name), keyLine->Value);
+    }
+  }
 }
 
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const {
+std::optional<std::string> TIniSections::ReadValue(std::string_view section,
+                                                   std::string_view key) const {
+  const auto keys = FSections.find(FoldedName(section));
+  if (keys == FSections.end()) return std::nullopt;
+  const auto value = keys->second.find(FoldedName(key));
+  if (value == keys->second.end()) return std::nullopt;
+  return value->second;
+}
+
+std::string TIniSections::ReadString(std::string_view section, std::string_view key,
+                                     std::string_view defaultValue) const {
   return ReadValue(section, key).value_or(std::string(defaultValue));
 }
 
-std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                   std::int32_t defaultValue) const {
+std::int32_t TIniSections::ReadInteger(std::string_view section, std::string_view key,
+                                       std::int32_t defaultValue) const {
   const std::optional<std::string> value = ReadValue(section, key);
   if (!value) return defaultValue;
   return ParseIniInteger(*value).value_or(defaultValue);
 }
 
-bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+bool TIniSections::ReadBool(std::string_view section, std::string_view key,
+                            bool defaultValue) const {
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+TIniSections TIniFile::ReadAll() const {
+  const auto content = ReadWholeFile(FFileName);
+  if (!content || !content.Value()) return TIniSections();
+  return TIniSections(*content.Value());
+}
+
+std::optional<std::string> TIniFile::ReadValue(std::string_view section,
+                                               std::string_view key) const {
+  return ReadAll().ReadValue(section, key);
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue) const {
+  return ReadAll().ReadString(section, key, defaultValue);
+}
+
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
+                                   std::int32_t defaultValue) const {
+  return ReadAll().ReadInteger(section, key, defaultValue);
+}
+
+bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+  return ReadAll().ReadBool(section, key, defaultValue);
 }
 
 TStatus TIniFile::WriteString(std::string_view section, std::string_view key,

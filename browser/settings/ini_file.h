@@ -6,8 +6,11 @@
 //
 // Nothing is cached: each read opens and reads the file, and each write replaces the whole file
 // atomically (a temporary file in the same directory, written in full, then renamed over it), so a
-// failed or interrupted write leaves the old file intact. Lines may end with CR LF or LF; written
-// files end their lines with LF. The text is UTF-8 and passed through as bytes.
+// failed or interrupted write leaves the old file intact. A file its owner may not write (no write
+// permission for the owner, or one access(W_OK) refuses) is not replaced: the write fails. Lines
+// may end with CR LF, LF or a lone CR; written files end their lines with LF. The text is UTF-8
+// and passed through as bytes. Callers that read many keys read the file once (ReadAll) and look
+// the keys up in memory.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +18,41 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/result.h"
+
+// The sections and keys of an INI text, read once and looked up in memory with the rules above.
+class TIniSections {
+ public:
+  TIniSections() = default;
+  explicit TIniSections(std::string_view content);
+
+  // The value of the key, or nothing when the section or the key is missing (a key present with
+  // an empty value gives an empty string).
+  std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
+  // The value of the key, or defaultValue when the section or the key is missing.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view defaultValue) const;
+  // The value as an integer (ParseIniInteger); defaultValue when missing or not a number.
+  std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                           std::int32_t defaultValue) const;
+  // ReadInteger with defaultValue as 1 or 0; any non-zero number means true.
+  bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+ private:
+  using TKeys = std::unordered_map<std::string, std::string>;  // folded key name -> value
+  std::unordered_map<std::string, TKeys> FSections;             // folded section name -> keys
+};
 
 class TIniFile {
  public:
   explicit TIniFile(std::filesystem::path fileName) : FFileName(std::move(fileName)) {}
 
   const std::filesystem::path& FileName() const { return FFileName; }
+
+  // Every section and key of the file as it is now; empty when the file is missing or unreadable.
+  TIniSections ReadAll() const;
 
   // The value of the key, or nothing when the file, the section or the key is missing (a key
   // present with an empty value gives an empty string).

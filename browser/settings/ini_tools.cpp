@@ -12,7 +12,7 @@ std::string DefaultSciezka() {
 }
 
 void LoadOptions(TOption& options, const std::filesystem::path& fileName) {
-  const TIniFile ini(fileName);
+  const TIniSections ini = TIniFile(fileName).ReadAll();
   const TOption defaults;
   const std::string_view s = kOptionsSection;
   options.Animacja = ini.ReadBool(s, "Animacja", defaults.Animacja);
@@ -30,14 +30,19 @@ void LoadOptions(TOption& options, const std::filesystem::path& fileName) {
 TStatus SaveOptions(const TOption& options, const std::filesystem::path& fileName) {
   TIniFile ini(fileName);
   const std::string_view s = kOptionsSection;
-  // Each write replaces the file; the first failure ends the save.
-  TStatus status = ini.WriteBool(s, "Animacja", options.Animacja);
-  if (status) status = ini.WriteBool(s, "Koniec", options.Koniec);
-  if (status) status = ini.WriteInteger(s, "InterfejsN", options.InterfejsN);
-  if (status) status = ini.WriteBool(s, "Efekt", options.Efekt);
-  if (status) status = ini.WriteInteger(s, "Dymki", options.Dymki);
-  if (status) status = ini.WriteInteger(s, "Dzwiek", options.Dzwiek);
-  if (status) status = ini.WriteString(s, "Sciezka", options.Sciezka);
-  if (status) status = ini.WriteInteger(s, "Drzewo", options.Drzewo);
-  return status;
+  // Each write replaces the file; a key that cannot be written does not keep the others from
+  // being saved.
+  TStatus first = Success();
+  auto keep = [&first](TStatus status) {
+    if (first && !status) first = std::move(status);
+  };
+  keep(ini.WriteBool(s, "Animacja", options.Animacja));
+  keep(ini.WriteBool(s, "Koniec", options.Koniec));
+  keep(ini.WriteInteger(s, "InterfejsN", options.InterfejsN));
+  keep(ini.WriteBool(s, "Efekt", options.Efekt));
+  keep(ini.WriteInteger(s, "Dymki", options.Dymki));
+  keep(ini.WriteInteger(s, "Dzwiek", options.Dzwiek));
+  keep(ini.WriteString(s, "Sciezka", options.Sciezka));
+  keep(ini.WriteInteger(s, "Drzewo", options.Drzewo));
+  return first;
 }

@@ -36,6 +36,7 @@ struct TOption {
 void LoadOptions(TOption& options, const std::filesystem::path& fileName);
 
 // Writes "Animacja", "Koniec", "InterfejsN", "Efekt", "Dymki", "Dzwiek", "Sciezka" and "Drzewo"
-// in this order. The first key that cannot be written ends the save (the keys before it are
-// written) and its error is returned; the caller tells the user.
+// in this order. A key that cannot be written (a value with a line end, a file that cannot be
+// replaced) does not stop the others; the first error is returned, and the caller tells the user
+// once.
 TStatus SaveOptions(const TOption& options, const std::filesystem::path& fileName);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class CopyCommand : public ::testing::Test {
@@ -46,11 +48,11 @@ TEST_F(CopyCommand, TheSourceIsTheDirectoryOrTheArchiveItNames) {
   };
   for (const auto& c : cases) {
     Program.ArchiveName = c.ArchiveName;
-    EXPECT_EQ(CopySourceOf(Disc.Root(), Program), c.Source) << c.ArchiveName;
+    EXPECT_EQ(CopySourceOf(Disc.Root(), Program).HostPath, c.Source) << c.ArchiveName;
   }
   Program.CopyPath = "PROGRAMY\\BRAK\\";
   Program.ArchiveName = "";
-  EXPECT_EQ(CopySourceOf(Disc.Root(), Program), Disc.Path("programy/BRAK/"));
+  EXPECT_EQ(CopySourceOf(Disc.Root(), Program).HostPath, Disc.Path("programy/BRAK/"));
 }
 
 TEST_F(CopyCommand, ACompletedCopyGetsItsDescriptionInUtf8) {
@@ -106,6 +108,41 @@ TEST_F(CopyCommand, NoDescriptionWithoutACompletedCopy) {
   Runner.PushResult(kMrOk);
   EXPECT_FALSE(Run());
   EXPECT_FALSE(Exists(Target() + "Vexa-Opis.txt"));
+  EXPECT_EQ(Runner.Unanswered, 0);
+}
+
+// A copy path that leads off the disc (a link on the disc, or ".." climbing above its root) is
+// missing: the dialog names it and nothing is read from where it leads.
+TEST_F(CopyCommand, ASourceOffTheDiscIsMissing) {
+  TTempTree outside;
+  outside.File("PRYWATNE/list.txt", "the user's own");
+  CopyArchive("gra.zip", outside.Path("PRYWATNE/GRA.ZIP"));
+  std::filesystem::create_symlink(outside.Path("PRYWATNE"), Disc.Path("OBCY"));
+  const std::string outsideName = std::filesystem::path(outside.Root()).parent_path().filename();
+  const struct {
+    std::string CopyPath;
+    const char* ArchiveName;
+    std::string Named;
+  } cases[] = {
+      {"OBCY\\", "", Disc.Path("OBCY/")},
+      {"OBCY\\", "GRA.ZIP", Disc.Path("OBCY/GRA.ZIP")},
+      {"..\\" + outsideName + "\\PRYWATNE\\", "", Disc.Path("../" + outsideName + "/PRYWATNE/")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CopyPath + c.ArchiveName);
+    Program.CopyPath = c.CopyPath;
+    Program.ArchiveName = c.ArchiveName;
+    Runner.Shown.clear();
+    Runner.Push(AcceptProposedTarget);
+    Runner.PushResult(kMrOk);
+    EXPECT_FALSE(Run());
+    EXPECT_FALSE(Copy.SourceOnDisc);
+    EXPECT_EQ(Copy.CopySize, 0);
+    ASSERT_EQ(Runner.Shown.size(), 2u);
+    EXPECT_EQ(Runner.Shown[0].Text, "Błąd: Nie mogę znaleźć plików do kopiowania w katalogu " +
+                                        QString::fromStdString(c.Named));
+    EXPECT_FALSE(Exists(Target()));
+  }
   EXPECT_EQ(Runner.Unanswered, 0);
 }
 

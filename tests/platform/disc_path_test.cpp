@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace {
 
 class DiscPathTest : public ::testing::Test {
@@ -18,6 +21,9 @@ class DiscPathTest : public ::testing::Test {
     FTree.File("PROGRAMY/GRY/\xC5\xBB\xC3\x93\xC5\x81W.TXT");  // "ŻÓŁW.TXT" in UTF-8
     FTree.File("CP1250/\xAF\xD3\xA3W.TXT");    // "ŻÓŁW.TXT" written in code page 1250 bytes
     FTree.Dir("PUSTY");
+  }
+  void Link(const std::string& relative, const std::string& target) const {
+    std::filesystem::create_symlink(target, FTree.Path(relative));
   }
   TTempTree FTree;
 };
@@ -81,6 +87,98 @@ TEST_F(DiscPathTest, ARefusedPathReachesNothingEvenWhenItWouldExist) {
   EXPECT_EQ(ResolveDiscPath(FTree.Root(), "PROGRAMY\\..\\PUSTY\\").Outcome, TDiscPathOutcome::Refused);
   // A root that is gone resolves nothing.
   EXPECT_EQ(ResolveDiscPath(FTree.Path("GONE/"), "x").Outcome, TDiscPathOutcome::DirectoryMissing);
+}
+
+// Two links to the root that differ only in letter case give every component two candidates; a
+// walk that retries each pair anew takes 2^n steps (seconds at 18 components, then doubling).
+TEST_F(DiscPathTest, LinksSpelledInBothCasesResolveInLinearTime) {
+  Link("a", ".");
+  Link("A", ".");
+  std::string path;
+  for (int i = 0; i < 39; ++i) path += "a\\";
+  const auto started = std::chrono::steady_clock::now();
+  const TDiscPath missing = ResolveDiscPath(FTree.Root(), path + "x");
+  const TDiscPath found = ResolveDiscPath(FTree.Root(), path + "pusty\\");
+  const TDiscPath missingDir = ResolveDiscPath(FTree.Root(), path + "x\\y");
+  // A generous bound: what it catches is the blow-up, which would take years here.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  std::string walked = FTree.Root();
+  for (int i = 0; i < 39; ++i) walked += "a/";
+  EXPECT_EQ(missing.Outcome, TDiscPathOutcome::FileMissing);
+  EXPECT_EQ(missing.HostPath, walked + "x");
+  EXPECT_EQ(found.Outcome, TDiscPathOutcome::Found);
+  EXPECT_EQ(found.HostPath, walked + "PUSTY/");
+  EXPECT_EQ(missingDir.Outcome, TDiscPathOutcome::DirectoryMissing);
+}
+
+TEST_F(DiscPathTest, LinksAreFollowedOnlyWhileTheyStayOnTheDisc) {
+  TTempTree outside;
+  outside.File("tajny.txt", "not the disc's");
+  Link("WEWN", "PROGRAMY/GRY");                       // inside, relative
+  Link("SKROT.EXE", FTree.Path("PROGRAMY/GRY/SETUP.EXE"));  // inside, absolute
+  Link("OBCY", outside.Root());
+  Link("obcy.txt", outside.Path("tajny.txt"));
+  Link("GORA", "..");
+  Link("PETLA", "PETLA");
+  Link("PROGRAMY/GRY/WYJSCIE", "../../GORA");          // a link to a link that leaves
+  const std::string rootName = std::filesystem::path(FTree.Root()).parent_path().filename();
+  struct TCase {
+    std::string DiscPath;
+    TDiscPathOutcome Outcome;
+    std::string HostPath;  // relative
+  } cases[] = {
+      {"wewn\\setup.exe", TDiscPathOutcome::Found, "WEWN/SETUP.EXE"},
+      {"SKROT.EXE", TDiscPathOutcome::Found, "SKROT.EXE"},
+      {"OBCY\\tajny.txt", TDiscPathOutcome::DirectoryMissing, "OBCY/tajny.txt"},
+      {"OBCY\\", TDiscPathOutcome::DirectoryMissing, "OBCY/"},
+      {"OBCY.TXT", TDiscPathOutcome::FileMissing, "OBCY.TXT"},
+      {"obcy.txt", TDiscPathOutcome::FileMissing, "obcy.txt"},
+      {"GORA\\" + rootName + "\\PUSTY\\", TDiscPathOutcome::DirectoryMissing,
+       "GORA/" + rootName + "/PUSTY/"},
+      {"PROGRAMY\\GRY\\WYJSCIE\\" + rootName + "\\PUSTY\\", TDiscPathOutcome::DirectoryMissing,
+       "PROGRAMY/GRY/WYJSCIE/" + rootName + "/PUSTY/"},
+      {"PETLA\\x", TDiscPathOutcome::DirectoryMissing, "PETLA/x"},
+  };
+  for (const auto& c : cases) {
+    const TDiscPath path = ResolveDiscPath(FTree.Root(), c.DiscPath);
+    EXPECT_EQ(path.Outcome, c.Outcome) << c.DiscPath;
+    EXPECT_EQ(path.HostPath, FTree.Path(c.HostPath)) << c.DiscPath;
+  }
+  // The root itself may be reached through a link: what counts is where it really is.
+  const std::string viaLink = outside.Path("plyta");
+  std::filesystem::create_symlink(FTree.Root(), viaLink);
+  EXPECT_EQ(ResolveDiscPath(viaLink + "/", "WEWN\\SETUP.EXE").HostPath, viaLink + "/WEWN/SETUP.EXE");
+  EXPECT_FALSE(ResolveDiscPath(viaLink + "/", "OBCY\\tajny.txt").Found());
+}
+
+// A slide show in a folder of the disc names its pictures from that folder.
+TEST_F(DiscPathTest, WrittenPathsClimbByNameButNeverAboveTheRoot) {
+  FTree.File("SLAJDY/A.PNG");
+  FTree.File("ZRZUTY/Z.PNG");
+  Link("OBCY", "/");
+  const std::string show = FTree.Path("SLAJDY/");
+  struct TCase {
+    const char* Written;
+    TDiscPathOutcome Outcome;
+    const char* HostPath;  // relative
+  } cases[] = {
+      {"a.png", TDiscPathOutcome::Found, "SLAJDY/A.PNG"},
+      {"..\\zrzuty\\z.png", TDiscPathOutcome::Found, "ZRZUTY/Z.PNG"},
+      {"./../SLAJDY/./A.PNG", TDiscPathOutcome::Found, "SLAJDY/A.PNG"},
+      {"BRAK\\..\\..\\PROGRAMY\\GRY\\SETUP.EXE", TDiscPathOutcome::Found, "PROGRAMY/GRY/SETUP.EXE"},
+      {"..\\BRAK.PNG", TDiscPathOutcome::FileMissing, "BRAK.PNG"},
+      {"..\\..\\ZRZUTY\\Z.PNG", TDiscPathOutcome::Refused, "SLAJDY/../../ZRZUTY/Z.PNG"},
+      {"..\\OBCY\\etc\\hostname", TDiscPathOutcome::DirectoryMissing, "OBCY/etc/hostname"},
+      {"...\\A.PNG", TDiscPathOutcome::Refused, "SLAJDY/.../A.PNG"},
+      {"..\\C:\\A.PNG", TDiscPathOutcome::Refused, "SLAJDY/../C:/A.PNG"},
+  };
+  for (const auto& c : cases) {
+    const TDiscPath path = ResolveWrittenPath(FTree.Root(), show, c.Written);
+    EXPECT_EQ(path.Outcome, c.Outcome) << c.Written;
+    EXPECT_EQ(path.HostPath, FTree.Path(c.HostPath)) << c.Written;
+  }
+  // A folder that is its own root: nothing above it.
+  EXPECT_EQ(ResolveWrittenPath(show, show, "..\\SLAJDY\\A.PNG").Outcome, TDiscPathOutcome::Refused);
 }
 
 TEST_F(DiscPathTest, HostRelativePathsAndNameComparison) {

@@ -27,6 +27,9 @@ TEST_F(IniFileTest, FindsKeysAsThePrivateProfileFunctionsDo) {
       {"[gLOWNE]\ndymki=2\n", "Glowne", "DYMKI", "2"},            // names ignore letter case
       {"  [ Glowne ]  \n  Dymki  =  2 x  \n", "Glowne", "Dymki", "2 x"},  // trimmed
       {"[Glowne]\r\nDymki=2\r\n", "Glowne", "Dymki", "2"},        // CR LF lines
+      {"[Glowne]\rDymki=2\r", "Glowne", "Dymki", "2"},            // lone CR lines
+      {"[Glowne]\nSciezka=/a/\r\r\nDymki=2\n", "Glowne", "Sciezka", "/a/"},
+      {"[Glowne]\nA=1\r[Inne]\rDymki=2\n", "Glowne", "Dymki", std::nullopt},
       {"\xEF\xBB\xBF[Glowne]\nDymki=2", "Glowne", "Dymki", "2"},  // BOM, no last line end
       {"[Glowne]\nDymki=1\nDymki=2\n", "Glowne", "Dymki", "1"},   // first key wins
       {"[Glowne]\nA=1\n[Glowne]\nDymki=2\n", "Glowne", "Dymki", std::nullopt},  // first section
@@ -64,6 +67,9 @@ TEST_F(IniFileTest, WritingAKeyKeepsEveryOtherLine) {
       {"", "Sciezka", "", "[Glowne]\nSciezka=\n"},
       {"[Glowne]\nDymki=1\nDymki=7\n", "Dymki", "3", "[Glowne]\nDymki=3\nDymki=7\n"},
       {"[Glowne]\nA=1\n[Glowne]\nDymki=7\n", "Dymki", "3", "[Glowne]\nA=1\nDymki=3\n[Glowne]\nDymki=7\n"},
+      // A lone CR ends a line as it does for reading: the rewritten file says the same.
+      {"[Glowne]\r\r\nSciezka=/a/\r\r\n[Inne]\rDymki=5\r", "Dymki", "2",
+       "[Glowne]\n\nSciezka=/a/\nDymki=2\n\n[Inne]\nDymki=5\n"},
   };
   for (const TWriteCase& c : cases) {
     Write(c.Before);
@@ -98,6 +104,23 @@ TEST_F(IniFileTest, AFailedWriteReportsTheFileAndChangesNothing) {
   Write("[Glowne]\nSciezka=/a/\n");
   EXPECT_FALSE(TIniFile(FFile).WriteString("Glowne", "Sciezka", "/a\n[X]").Ok());
   EXPECT_EQ(Read(), "[Glowne]\nSciezka=/a/\n");
+}
+
+// Root may write any file, so the owner's write bit decides here; the case of a file the user may
+// not write though its owner may is run as an unprivileged user in the settings helper's test.
+TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced) {
+  Write("[Glowne]\nDymki=1\n");
+  std::filesystem::permissions(FFile, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+  const TStatus status = TIniFile(FFile).WriteString("Glowne", "Dymki", "2");
+  ASSERT_FALSE(status.Ok());
+  EXPECT_EQ(status.Error().Message, FFile.string() + ": Permission denied");
+  EXPECT_EQ(Read(), "[Glowne]\nDymki=1\n");
+  EXPECT_EQ(std::filesystem::status(FFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                std::filesystem::perms::others_read);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir), {}), 1);
 }
 
 TEST_F(IniFileTest, WritesThroughALinkAndCreatesTheDirectory) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/open_counter.h"
 #include "tests/settings/ini_fixture.h"
 
 namespace {
@@ -91,6 +96,50 @@ TEST_F(OptionsTest, AFailedSaveReturnsTheErrorAndKeepsTheRecord) {
   ASSERT_FALSE(status.Ok());
   EXPECT_NE(status.Error().Message.find(blocked.string()), std::string::npos);
   EXPECT_EQ(options.Dymki, 2);
+}
+
+// A value that cannot be written (a line end would break the file) fails the save, yet the keys
+// after it are saved all the same.
+TEST_F(OptionsTest, AKeyThatCannotBeWrittenDoesNotStopTheOthers) {
+  TOption options;
+  options.Sciezka = "/a\r/b/";
+  options.Drzewo = 2;
+  const TStatus status = SaveOptions(options, FFile);
+  ASSERT_FALSE(status.Ok());
+  EXPECT_EQ(Read(), "[Glowne]\nAnimacja=1\nKoniec=0\nInterfejsN=0\nEfekt=1\nDymki=1\nDzwiek=3\n"
+                    "Drzewo=2\n");
+}
+
+// The folder is the user's, the file root's, who may write it: a rename would replace it all the
+// same, so the save checks that the user may write the file.
+TEST_F(OptionsTest, AFileTheUserMayNotWriteIsNotReplaced) {
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
+  const std::filesystem::path helper = FDir / "settings_helper";
+  std::filesystem::copy_file(SETTINGS_HELPER, helper);
+  Write("[Glowne]\nDymki=2\n");
+  chmod(FFile.c_str(), 0644);
+  ASSERT_EQ(chown(FDir.c_str(), 65534, 65534), 0);
+  chmod(FDir.c_str(), 0755);
+  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                              helper.string() + " " + FFile.string() + " >/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read(), "[Glowne]\nDymki=2\n");
+  struct stat st {};
+  ASSERT_EQ(stat(FFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+}
+
+// Loading reads the file once, whatever the number of keys.
+TEST_F(OptionsTest, LoadingReadsTheFileOnce) {
+  Write("[Glowne]\nDrzewo=2\n");
+  TOpenCounter opens(FFile.string());
+  TOption options;
+  LoadOptions(options, FFile);
+  EXPECT_EQ(options.Drzewo, 2);
+  EXPECT_EQ(opens.Opens(), 1);
 }
 
 TEST(DefaultSciezka, FollowsHome) {

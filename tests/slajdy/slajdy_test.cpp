@@ -5,6 +5,7 @@
 #include "slajdy/main.h"
 #include "slajdy/show_list.h"
 #include "slajdy/windows_color.h"
+#include "tests/open_counter.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,47 @@ TEST_F(Slajdy, PictureNamesMatchLikeDiscPaths) {
   EXPECT_EQ(Names(*Start()), QStringList({"Obrazy/Stare/Zima.png", "lato.png"}));
 }
 
+// A show in a folder of a disc copied into a folder (its root holds the catalogue) names pictures
+// beside it with "..", but none above the disc's root, however the name is spelled.
+TEST_F(Slajdy, DotsReachPicturesOnTheShowsDiscOnly) {
+  ASSERT_TRUE(QDir(FDir.path()).mkpath("SLAJDY"));
+  ASSERT_TRUE(QDir(FDir.path()).mkpath("ZRZUTY"));
+  File("VEXA.DAT", "");
+  Picture("ZRZUTY/A.PNG", Qt::red);
+  Picture("SLAJDY/B.PNG", Qt::green);
+  const QByteArray discName = QFileInfo(FDir.path()).fileName().toUtf8();
+  File("SLAJDY/slajdy.ini", "[Global]\nImgCount=5\n[Imgs]\n1=..\\ZRZUTY\\A.PNG\n"
+                            "2=..\\..\\" + discName + "\\ZRZUTY\\A.PNG\n3=.\\b.png\n"
+                            "4=..\\SLAJDY\\..\\..\\x.png\n5=BRAK\\..\\B.PNG\n");
+  TfSplash form(Path("SLAJDY"), QStringLiteral("slajdy.ini"));
+  EXPECT_EQ(Names(form), QStringList({"ZRZUTY/A.PNG", "SLAJDY/B.PNG", "SLAJDY/B.PNG"}));
+
+  // On a mounted disc its mount point bounds the show, catalogue or not.
+  QFile::remove(Path("VEXA.DAT"));
+  const std::string dir = Path("SLAJDY").toStdString();
+  const std::string disc = FDir.path().toStdString();
+  EXPECT_EQ(ShowDiscRoot(dir, {}), dir + "/");
+  TMountEntry mount;
+  mount.MountPoint = disc;
+  mount.FsType = "iso9660";
+  EXPECT_EQ(ShowDiscRoot(dir, {mount}), disc + "/");
+}
+
+// The show's list is read once, and a name it lists again (every missing key reads as brak.ddd)
+// is looked for once: a count of 2000 costs no more reads of the disc than a count of 3.
+TEST_F(Slajdy, TheListIsReadOnceAndEachNameLookedForOnce) {
+  Picture("a.png", Qt::red);
+  Ini("[Global]\nImgCount=2000\n[Imgs]\n1=a.png\n2=brak.png\n3=brak.png\n");
+  const std::string dir = FDir.path().toStdString() + "/";
+  TOpenCounter iniOpens(dir + "slajdy.ini");
+  TOpenCounter dirOpens(dir);
+  const std::optional<TShowSettings> show = ReadShow(dir, dir, "slajdy.ini");
+  ASSERT_TRUE(show);
+  EXPECT_EQ(show->Images, std::vector<std::string>({dir + "a.png"}));
+  EXPECT_EQ(iniOpens.Opens(), 1);
+  EXPECT_LE(dirOpens.Opens(), 2);  // brak.png and brak.ddd are looked for in any letter case
+}
+
 TEST_F(Slajdy, ClickShowsTheNextPictureAndRestartsTheFullDelay) {
   Picture("a.png", Qt::red);
   Picture("b.png", Qt::green);
@@ -197,11 +239,18 @@ TEST_F(Slajdy, KeysThatTypeACharacterEndTheShowOthersDoNot) {
   Picture("a.png", Qt::red);
   Picture("b.png", Qt::green);
   Ini("[Global]\nImgCount=2\n[Imgs]\n1=a.png\n2=b.png\n");
-  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_A, Qt::Key_5}) {
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A,
+                      Qt::Key_5, Qt::Key_Tab, Qt::Key_Backspace}) {
     auto form = Start();
     form->show();
     QTest::keyClick(form.get(), key);
     EXPECT_TRUE(form->Closed()) << key;
+  }
+  {
+    auto form = Start();
+    form->show();
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ShiftModifier);  // "Z"
+    EXPECT_TRUE(form->Closed());
   }
   auto form = Start();
   form->show();
@@ -210,6 +259,13 @@ TEST_F(Slajdy, KeysThatTypeACharacterEndTheShowOthersDoNot) {
     QTest::keyClick(form.get(), key);
     EXPECT_FALSE(form->Closed()) << key;
   }
+  // Keys whose text is a control character: Delete ("\x7f") and Ctrl+C ("\x03").
+  QTest::sendKeyEvent(QTest::Click, form.get(), Qt::Key_Delete, QStringLiteral("\x7f"),
+                      Qt::NoModifier);
+  EXPECT_FALSE(form->Closed());
+  QTest::sendKeyEvent(QTest::Click, form.get(), Qt::Key_C, QStringLiteral("\x03"),
+                      Qt::ControlModifier);
+  EXPECT_FALSE(form->Closed());
   EXPECT_EQ(form->Current(), 1);
 }
 
