@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -34,7 +35,7 @@ constexpr int kStartInterval = 100;
 constexpr int kShownPathLength = 30;
 constexpr int kListedEntriesMax = 20;
 constexpr std::chrono::milliseconds kTextInterval(40);
-constexpr std::chrono::milliseconds kEventInterval(20);
+constexpr std::chrono::milliseconds kEventInterval(40);
 // A file this large takes long enough to copy (a second and more from a slow disc) that its name
 // must show before its copy starts; it is copied in pieces of this size, with events handled
 // between them.
@@ -295,7 +296,9 @@ void TfrmKopiuj::FileStarted(const std::string& name, const std::string& sourceD
   // A large file is named, and the window painted, before its copy starts.
   FEventsAtOnce = size >= kLargeFile;
   ShowCurrentFile(FEventsAtOnce);
-  emit CopyingFile(HostText(name));
+  if (isSignalConnected(QMetaMethod::fromSignal(&TfrmKopiuj::CopyingFile))) {
+    emit CopyingFile(HostText(name));
+  }
 }
 
 void TfrmKopiuj::ShowCurrentFile(bool atOnce) {
@@ -322,7 +325,7 @@ void TfrmKopiuj::HandlePendingEvents() {
   // Handling events (and with them painting the bar) costs more than copying a small file, so
   // between files and between the pieces of a large file it happens at most every
   // kEventInterval: a click on "&Anuluj" or Escape still stops the walk, inside a large file
-  // too, within that time, and the bar moves as smoothly as the eye follows it.
+  // too, within that time, and the bar moves 25 times a second, smoothly to the eye.
   const auto now = std::chrono::steady_clock::now();
   if (!FEventsAtOnce && now - FEventsHandled < kEventInterval) return;
   FEventsAtOnce = false;

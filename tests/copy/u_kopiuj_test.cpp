@@ -189,7 +189,7 @@ TEST_F(CopyWindow, CancelDuringTheCopyStopsBeforeTheNextFile) {
   EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT"}));
 }
 
-// The window handles its events between files at most every few milliseconds: an Escape that
+// The window handles its events between files at most 25 times a second: an Escape that
 // waits in the queue still stops the walk before the next file once that time has passed.
 TEST_F(CopyWindow, AnEscapeWaitingInTheQueueStopsTheWalk) {
   for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) Disc.File(std::string("GRA/") + name, name);
@@ -199,7 +199,7 @@ TEST_F(CopyWindow, AnEscapeWaitingInTheQueueStopsTheWalk) {
       if (name != "C.TXT") return;
       QCoreApplication::postEvent(form.btnAnuluj,
                                   new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      std::this_thread::sleep_for(std::chrono::milliseconds(45));
     });
   });
   EXPECT_EQ(run.Result, kMrCancel);
@@ -219,7 +219,7 @@ void RecordSteps(TfrmKopiuj& form, std::vector<TShownStep>& steps, int slowFrom)
   QObject::connect(form.ProgressFile, &QProgressBar::valueChanged,
                    [&form, &steps, slowFrom](int value) {
                      steps.push_back({value, form.lblNazwa->toolTip()});
-                     if (value >= slowFrom) std::this_thread::sleep_for(std::chrono::milliseconds(22));
+                     if (value >= slowFrom) std::this_thread::sleep_for(std::chrono::milliseconds(42));
                    });
 }
 
@@ -256,7 +256,7 @@ TEST_F(CopyWindow, CancelInsideALargeFileRemovesItsPartialCopy) {
   const TCopyRun run = RunCopy(Params, [&](TfrmKopiuj& form) {
     QObject::connect(form.ProgressFile, &QProgressBar::valueChanged, [&form](int value) {
       if (value > kLarge / 2) form.btnAnuluj->click();  // B.BIN's second half is under way
-      std::this_thread::sleep_for(std::chrono::milliseconds(22));
+      std::this_thread::sleep_for(std::chrono::milliseconds(42));
     });
   });
   EXPECT_EQ(run.Result, kMrCancel);
