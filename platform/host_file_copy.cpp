@@ -174,12 +174,13 @@ bool OpenNewFile(int dir, bool& unnamedRefused, TNewFile& file) {
 }
 
 // Links the unnamed file Fd as Name in Dir. AT_EMPTY_PATH needs a privilege most users lack
-// (it then says ENOENT); the file's link in /proc/self/fd does the same for anyone.
+// (it then says ENOENT, or EPERM under some security modules); the file's link in
+// /proc/self/fd does the same for anyone.
 bool LinkUnnamed(int fd, int dir, const char* name) {
   static std::atomic<bool> emptyPathRefused{false};
   if (!emptyPathRefused.load(std::memory_order_relaxed)) {
     if (linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0) return true;
-    if (errno != ENOENT) return false;
+    if (errno != ENOENT && errno != EPERM) return false;
     emptyPathRefused.store(true, std::memory_order_relaxed);
   }
   char path[32];
