@@ -225,7 +225,9 @@ struct TShownStep {
 void RecordSteps(TfrmKopiuj& form, std::vector<TShownStep>& steps, int slowFrom) {
   QObject::connect(form.ProgressFile, &QProgressBar::valueChanged,
                    [&form, &steps, slowFrom](int value) {
-                     steps.push_back({value, form.lblNazwa->toolTip()});
+                     QTextDocument tip;  // the hint holds the whole name, escaped
+                     tip.setHtml(form.lblNazwa->toolTip());
+                     steps.push_back({value, tip.toPlainText()});
                      if (value >= slowFrom) std::this_thread::sleep_for(std::chrono::milliseconds(22));
                    });
 }
