@@ -1,6 +1,7 @@
 #include "base/file_image.h"
 
 #include "base/file_descriptor.h"
+#include "base/system_reason.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -15,7 +16,7 @@
 namespace {
 
 TError FileError(const std::string& path, int err) {
-  return TError{err, path + ": " + std::strerror(err)};
+  return TError{err, path + ": " + SystemReason(err)};
 }
 
 }  // namespace

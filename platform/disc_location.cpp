@@ -79,7 +79,7 @@ std::string DriveRootOf(const std::string& appDir, const TMountTable& mounts) {
   const std::string dir = WithTrailingSlash(appDir);
   const std::string bare = dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir;
   const TMountEntry* mount = FindMountOf(mounts, bare);
-  if (mount != nullptr && IsDiscMount(*mount)) return WithTrailingSlash(mount->MountPoint);
+  if (mount != nullptr && IsDiscFsType(mount->FsType)) return WithTrailingSlash(mount->MountPoint);
   return dir;
 }
 

@@ -4,9 +4,9 @@
 //   AppDir: the DISC argument when one is given; else the program's own directory when it holds
 //           the catalogue; else the first mounted medium whose root holds it, iso9660 and udf
 //           volumes first, then mounts under /media, /run/media and /mnt.
-//   DriveRoot: the mount point of the filesystem holding AppDir when that is a disc (iso9660,
-//           udf, or mounted under /media, /run/media, /mnt); otherwise AppDir itself (a disc
-//           copied into a folder).
+//   DriveRoot: the mount point of the filesystem holding AppDir when that filesystem is a disc's
+//           own (iso9660, udf); otherwise AppDir itself: a disc copied into a folder, on any
+//           medium, a USB stick or an external disk under /media included.
 #pragma once
 
 #include "base/result.h"

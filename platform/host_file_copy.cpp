@@ -5,6 +5,7 @@
 #include "platform/host_files.h"
 
 #include "base/file_descriptor.h"
+#include "base/system_reason.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ constexpr int kTemporaryNameAttempts = 100;
 
 TStatus CopyError(const std::string& source, const std::string& target, int error) {
   return TError{error, "Nie można skopiować pliku " + source + " do " + target + ": " +
-                           std::strerror(error)};
+                           SystemReason(error)};
 }
 
 // A name for a file being made, in the target's directory; the process id and a counter keep

@@ -1,5 +1,7 @@
 #include "platform/host_files.h"
 
+#include "base/system_reason.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +16,6 @@ std::string WithTrailingSlash(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
   return path;
 }
-
-std::string SystemReason(int error) { return std::strerror(error); }
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 

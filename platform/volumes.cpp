@@ -1,5 +1,7 @@
 #include "platform/volumes.h"
 
+#include "base/system_reason.h"
+
 #include "platform/mount_table.h"
 #include "platform/volume_label.h"
 
@@ -89,7 +91,7 @@ TResult<std::int64_t> FreeBytes(const std::string& path) {
   const std::string existing = ExistingAncestor(path);
   if (statvfs(existing.c_str(), &st) != 0) {
     const int error = errno;
-    return TError{error, "Nie można odczytać wolnego miejsca w " + existing + ": " + std::strerror(error)};
+    return TError{error, "Nie można odczytać wolnego miejsca w " + existing + ": " + SystemReason(error)};
   }
   const unsigned long long bytes =
       static_cast<unsigned long long>(st.f_bavail) * static_cast<unsigned long long>(st.f_frsize);

@@ -66,7 +66,7 @@ browser_shot() {
 select_first_program='
     xdotool mousemove $((X + 40)) $((Y + 80)) click 1; sleep 0.3
     xdotool key Right; sleep 0.3; xdotool key Down; sleep 0.3
-    xdotool key Tab; sleep 0.2; xdotool key Down Up; sleep 0.3'
+    xdotool key Tab; sleep 0.2; xdotool key Down; sleep 0.3'
 
 # Gives the window the keyboard (there is no window manager to do it): a click on the tree's
 # empty part.
@@ -110,9 +110,27 @@ shot_copy_password() {
 Sciezka=$target/" "
     xdotool mousemove \$((X + 40)) \$((Y + 80)) click 1; sleep 0.3
     xdotool key Down; sleep 0.3; xdotool key Right; sleep 0.3; xdotool key Down; sleep 0.3
-    xdotool key Tab; sleep 0.2; xdotool key Down Up Down; sleep 0.3
+    xdotool key Tab; sleep 0.2; xdotool key Down Down; sleep 0.3
     xdotool key alt+k; sleep 1.5; xdotool key Return; sleep 1.5"
   rm -rf "$target"
+}
+
+# The help window beside each dialog that has "Pomoc": find (Znajdź), options (Opcje) and the copy
+# target dialog (Kopiuj on the first program); the dialog stays in sight and open.
+shot_browser_help_find() {
+  browser_shot browser_help_find "[Glowne]" "$focus_window xdotool key alt+z; sleep 1
+    xdotool key alt+p"
+}
+
+shot_browser_help_options() {
+  browser_shot browser_help_options "[Glowne]" "$focus_window xdotool key alt+c; sleep 1
+    xdotool key alt+p"
+}
+
+shot_browser_help_copy() {
+  browser_shot browser_help_copy "[Glowne]" "$select_first_program
+    xdotool key alt+k; sleep 1.5
+    xdotool key alt+p"
 }
 
 # The README's pictures in docs/: the main window cropped to itself, the slide show scaled down.

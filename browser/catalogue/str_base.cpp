@@ -192,13 +192,16 @@ void TCatalogue::ParseCatalogue(std::string_view image, int layout) {
 }
 
 TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
+  const std::string path = FindFileAnyCase(appDir, kCatalogueFileName);
   try {
-    const TResult<TFileImage> image = TFileImage::Read(FindFileAnyCase(appDir, kCatalogueFileName));
+    const TResult<TFileImage> image = TFileImage::Read(path);
     if (!image) return image.Error();
     ParseCatalogue(image.Value().Bytes(), layout);
     return Success();
   } catch (const std::bad_alloc&) {
-    return TError{ENOMEM, "Brak pamięci na bufor danych."};
+    // Named like every other read error: "path: reason". Nothing parsed so far stays.
+    *this = TCatalogue();
+    return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};
   }
 }
 

@@ -8,6 +8,8 @@
 #include "base/code_page.h"
 #include "browser/shell/dialog_runner.h"
 #include "browser/shell/ext_dial.h"
+#include "browser/shell/key_press_tracker.h"
+#include "browser/shell/qt_text.h"
 #include "browser/zip/zip_names.h"
 #include "platform/host_files.h"
 
@@ -86,7 +88,7 @@ bool IsExistingFile(const std::string& path) {
 // is wider than the label; the whole text is the label's tool tip.
 void ShowFitted(QLabel* label, const QString& text) {
   label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
-  label->setToolTip(text);
+  label->setToolTip(PlainToolTip(text));
 }
 
 }  // namespace
@@ -101,6 +103,9 @@ TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
   lblNazwa->setObjectName(QStringLiteral("lblNazwa"));
   lblLokalV = new QLabel(this);
   lblLokalV->setObjectName(QStringLiteral("lblLokalV"));
+  // File names from the disc or an archive are shown as they are, never as HTML.
+  lblNazwa->setTextFormat(Qt::PlainText);
+  lblLokalV->setTextFormat(Qt::PlainText);
   ProgressFile = new QProgressBar(this);
   ProgressFile->setObjectName(QStringLiteral("ProgressFile"));
   ProgressFile->setRange(0, 100);
@@ -134,6 +139,7 @@ TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
 
   connect(TimerCopy, &QTimer::timeout, this, &TfrmKopiuj::TimerCopyTimer);
   connect(btnAnuluj, &QPushButton::clicked, this, &TfrmKopiuj::btnAnulujClick);
+  WatchKeyPresses();
   TimerCopy->start();
 }
 
@@ -355,7 +361,7 @@ void TfrmKopiuj::btnAnulujClick() {
 }
 
 void TfrmKopiuj::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
+  if (event->key() == Qt::Key_Escape && IsReleaseOfOwnPress(*event, this)) {
     btnAnulujClick();
     return;
   }

@@ -6,6 +6,7 @@
 #include "browser/copy/format_bytes.h"
 #include "browser/shell/app_help.h"
 #include "browser/shell/ext_dial.h"
+#include "browser/shell/key_press_tracker.h"
 #include "browser/zip/tsunzip.h"
 #include "platform/help.h"
 #include "platform/host_files.h"
@@ -151,6 +152,7 @@ void TfrmStuct::BuildControls() {
                                                           btnKopiuj, btnAnuluj, btnPomoc}) {
     control->installEventFilter(this);
   }
+  WatchKeyPresses();
 
   // Never smaller than the classic client area; larger when the fonts need it.
   setFixedSize(sizeHint().expandedTo(QSize(kClientWidth, kClientHeight)));
@@ -262,7 +264,7 @@ void TfrmStuct::btnAnulujClick() { done(kMrCancel); }
 
 void TfrmStuct::btnPomocClick() {
   SetApplicationHelpFile(QString::fromStdString(FAppDir) + QString::fromLatin1(kCopyHelpFile));
-  ApplicationHelpContext(kHelpCopyTarget);
+  ApplicationHelpContext(kHelpCopyTarget, this);
 }
 
 bool TfrmStuct::CheckTargetPath(std::string& path) {
@@ -284,7 +286,8 @@ TResult<std::int64_t> TfrmStuct::SourceSize(const std::string& path) {
 }
 
 bool TfrmStuct::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease &&
+  // Not the release of an Esc that closed a message or the drive box's list.
+  if (IsReleaseOfOwnPress(*event, this) &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     done(kMrCancel);
     return true;

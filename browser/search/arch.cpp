@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "base/system_reason.h"
 #include "browser/search/crypt.h"
 #include "browser/shell/file_any_case.h"
 
@@ -66,7 +67,7 @@ TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir) {
   opened.FFile.reset(std::fopen(file->c_str(), "rb"));
   if (!opened.FFile) {
     const int code = errno;
-    return TError{code, file->string() + ": " + std::generic_category().message(code)};
+    return TError{code, file->string() + ": " + SystemReason(code)};
   }
   opened.FPath = *file;
   return opened;
@@ -88,7 +89,7 @@ TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveK
   std::FILE* const in = file.FFile.get();
   auto fail = [&](int code) -> TStatus {
     FreeArchive();
-    return TError{code, file.FPath.string() + ": " + std::generic_category().message(code)};
+    return TError{code, file.FPath.string() + ": " + SystemReason(code)};
   };
   // The size of what was opened: the name may have gone or changed since.
   struct stat st {};

@@ -1,5 +1,7 @@
 #include "browser/search/display_memo.h"
 
+#include "browser/shell/key_press_tracker.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@ TDisplayMemo::TDisplayMemo(QWidget* parent) : QPlainTextEdit(parent) {
   colours.setColor(QPalette::Base, Qt::black);
   colours.setColor(QPalette::Text, Qt::white);
   setPalette(colours);
+  WatchKeyPresses();
 }
 
 void TDisplayMemo::keyPressEvent(QKeyEvent* event) {
@@ -39,7 +42,7 @@ void TDisplayMemo::keyPressEvent(QKeyEvent* event) {
 
 void TDisplayMemo::keyReleaseEvent(QKeyEvent* event) {
   event->accept();
-  emit KeyReleased(event->key());
+  if (IsReleaseOfOwnPress(*event, window())) emit KeyReleased(event->key());
 }
 
 void TDisplayMemo::mousePressEvent(QMouseEvent* event) {

@@ -14,7 +14,8 @@ class TDisplayMemo : public QPlainTextEdit {
  signals:
   // A left click in the text (press and release); the OnClick of the control.
   void Clicked();
-  // A key released while the control has the focus; the OnKeyUp of the control.
+  // A key released while the control has the focus, when its press went to this window too; the
+  // OnKeyUp of the control.
   void KeyReleased(int key);
   // The control received the focus; the OnEnter of the control.
   void Entered();

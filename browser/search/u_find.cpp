@@ -2,6 +2,7 @@
 
 #include "browser/shell/app_help.h"
 #include "browser/shell/ext_dial.h"
+#include "browser/shell/key_press_tracker.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -115,6 +116,7 @@ TfrmFind::TfrmFind(const QString& helpFile, QWidget* parent)
                            static_cast<QWidget*>(btnAnuluj), static_cast<QWidget*>(btnPomoc)}) {
     control->installEventFilter(this);
   }
+  WatchKeyPresses();
 
   const QSize needed = sizeHint();
   setFixedSize(qMax(kClientWidth, needed.width()), qMax(kClientHeight, needed.height()));
@@ -133,7 +135,7 @@ void TfrmFind::btnAnulujClick() { done(kMrCancel); }
 
 void TfrmFind::btnPomocClick() {
   SetApplicationHelpFile(FHelpFile);
-  ApplicationHelpContext(kFindHelpContext);
+  ApplicationHelpContext(kFindHelpContext, this);
 }
 
 void TfrmFind::chkOpcja1Click() {
@@ -153,7 +155,7 @@ bool TfrmFind::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   // Every control that watches keys here closes the dialog on a released Escape.
-  if (event->type() == QEvent::KeyRelease &&
+  if (IsReleaseOfOwnPress(*event, this) &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     done(kMrCancel);
     return true;

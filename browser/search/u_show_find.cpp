@@ -1,6 +1,7 @@
 #include "browser/search/u_show_find.h"
 
 #include "browser/catalogue/str_base.h"
+#include "browser/shell/key_press_tracker.h"
 #include "browser/shell/qt_text.h"
 
 #include <QKeyEvent>
@@ -75,6 +76,7 @@ TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)
   connect(lstFind, &QListWidget::itemClicked, this, [this] { lstFindClick(); });
   connect(lstFind, &QListWidget::currentRowChanged, this, [this] { lstFindClick(); });
   lstFind->installEventFilter(this);
+  WatchKeyPresses();
 }
 
 void TfrmZnalezione::SetFoundNames(std::vector<std::string> names) {
@@ -148,9 +150,9 @@ void TfrmZnalezione::lstFindKeyUp(int key) {
 }
 
 bool TfrmZnalezione::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lstFind && event->type() == QEvent::KeyRelease) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat()) lstFindKeyUp(key->key());
+  // Only keys pressed here: not the Esc that answered a question in another window.
+  if (watched == lstFind && IsReleaseOfOwnPress(*event, this)) {
+    lstFindKeyUp(static_cast<QKeyEvent*>(event)->key());
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include "browser/search/arch_search.h"
 #include "browser/search/display_memo.h"
 #include "browser/search/info.h"
+#include "browser/shell/key_press_tracker.h"
 #include "browser/shell/qt_text.h"
 
 #include <QApplication>
@@ -122,6 +123,7 @@ TfrmArchZnalez::TfrmArchZnalez(QWidget* parent)
   layout->addWidget(Desc);
 
   lstArchFind->installEventFilter(this);
+  WatchKeyPresses();
   connect(lstArchFind, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { lstArchFindDblClickCell(index.row()); });
   connect(lstArchFind, &TArchGrid::ClickSort, this, [this](int) { lstArchFindClickSort(); });
@@ -133,7 +135,6 @@ TfrmArchZnalez::TfrmArchZnalez(QWidget* parent)
 }
 
 void TfrmArchZnalez::FormCreate() {
-  FEnterArmed = false;
   lstArchFind->Model().SetRows(std::vector<TArchGridRow>(1));  // the header's one empty row
   lstArchFind->setColumnHidden(2, true);
   lstArchFind->setColumnHidden(3, true);
@@ -145,11 +146,7 @@ void TfrmArchZnalez::FormCreate() {
 
 void TfrmArchZnalez::lstArchFindKeyUp(int key, Qt::KeyboardModifiers shift) {
   if (key == Qt::Key_Escape) close();  // hides it; the steps below still run
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FEnterArmed) {
-    ShowDetails(lstArchFind->CurrentRow());
-  }
-  // The Enter that opened the window (released here) must not open the details.
-  FEnterArmed = true;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) ShowDetails(lstArchFind->CurrentRow());
   const unsigned char c = ArchJumpCharacter(key, shift);
   if (c == 0) return;
   const QChar wanted = LowerCp1250(c);
@@ -200,10 +197,11 @@ void TfrmArchZnalez::DescKeyUp(int key) {
 void TfrmArchZnalez::DescEnter() { unsetCursor(); }
 
 bool TfrmArchZnalez::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lstArchFind && event->type() == QEvent::KeyRelease) {
+  // Only keys pressed here (a key held down releases once): the Enter that started the search in
+  // the find dialog, and the Esc that answered a question elsewhere, are not this window's.
+  if (watched == lstArchFind && IsReleaseOfOwnPress(*event, this)) {
     auto* key = static_cast<QKeyEvent*>(event);
-    // Holding a key down releases it once, as far as the grid is concerned.
-    if (!key->isAutoRepeat()) lstArchFindKeyUp(key->key(), key->modifiers());
+    lstArchFindKeyUp(key->key(), key->modifiers());
   }
   return QWidget::eventFilter(watched, event);
 }

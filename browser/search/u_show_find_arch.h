@@ -32,8 +32,6 @@ class TfrmArchZnalez : public QWidget {
   void ShowDetails(int row);
   void HideDetails();
 
-  bool EnterArmed() const { return FEnterArmed; }
-
   TArchGrid* lstArchFind;
   TDisplayMemo* Desc;
 
@@ -42,8 +40,6 @@ class TfrmArchZnalez : public QWidget {
 
  private:
   void FormCreate();
-
-  bool FEnterArmed = false;
 };
 
 // The code page 1250 character a released key stands for in the grid's jump: Shift with a digit

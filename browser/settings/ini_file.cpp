@@ -1,5 +1,7 @@
 #include "browser/settings/ini_file.h"
 
+#include "base/system_reason.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +40,7 @@ std::string FoldedName(std::string_view name) {
 }
 
 TError SystemError(const std::filesystem::path& file, int code) {
-  return TError{code, file.string() + ": " + std::generic_category().message(code)};
+  return TError{code, file.string() + ": " + SystemReason(code)};
 }
 
 // The whole file, nothing when it is missing, an error when it exists but cannot be read.

@@ -3,6 +3,7 @@
 #include "browser/settings/directory_edit.h"
 #include "browser/shell/app_help.h"
 #include "browser/shell/ext_dial.h"
+#include "browser/shell/key_press_tracker.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -107,6 +108,7 @@ TfrmOption::TfrmOption(const QString& helpFile, QWidget* parent)
         static_cast<QWidget*>(btnAnuluj), static_cast<QWidget*>(btnPomoc)}) {
     control->installEventFilter(this);
   }
+  WatchKeyPresses();
 
   const QSize needed = sizeHint();
   setFixedSize(qMax(kClientWidth, needed.width()), qMax(kClientHeight, needed.height()));
@@ -118,7 +120,7 @@ void TfrmOption::btnAnulujClick() { done(kMrCancel); }
 
 void TfrmOption::btnPomocClick() {
   SetApplicationHelpFile(FHelpFile);
-  ApplicationHelpContext(kOptionsHelpContext);
+  ApplicationHelpContext(kOptionsHelpContext, this);
 }
 
 void TfrmOption::rdiOption3Click() { UpdateInterfaceControls(); }
@@ -133,7 +135,7 @@ void TfrmOption::UpdateInterfaceControls() {
 }
 
 bool TfrmOption::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease &&
+  if (IsReleaseOfOwnPress(*event, this) &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     done(kMrCancel);
     return true;

@@ -4,6 +4,8 @@
 #include "browser/shell/help_window.h"
 #include "platform/help.h"
 
+#include <QWidget>
+
 namespace {
 QString gHelpFile;
 }
@@ -12,7 +14,7 @@ void SetApplicationHelpFile(const QString& path) { gHelpFile = path; }
 
 QString ApplicationHelpFile() { return gHelpFile; }
 
-bool ApplicationHelpContext(int context) {
+bool ApplicationHelpContext(int context, QWidget* caller) {
   // The help file's directory (with its '/') and name, as the host layer looks them up.
   const qsizetype slash = gHelpFile.lastIndexOf(QLatin1Char('/'));
   const std::string dir = gHelpFile.left(slash + 1).toStdString();
@@ -22,7 +24,9 @@ bool ApplicationHelpContext(int context) {
     ShowErrorReport(QString::fromStdString(topic.Error().Message));
     return false;
   }
-  HelpWindowInstance(true)->ShowTopic(context, QString::fromStdString(topic.Value().Title),
-                                      QString::fromStdString(topic.Value().Html));
+  THelpWindow* help = HelpWindowInstance(true);
+  help->SetOwner(caller ? caller->window() : nullptr);
+  help->ShowTopic(context, QString::fromStdString(topic.Value().Title),
+                  QString::fromStdString(topic.Value().Html));
   return true;
 }

@@ -9,6 +9,10 @@
 
 void SetApplicationHelpFile(const QString& path);
 QString ApplicationHelpFile();
-// Opens the help window at the topic of Context; false (after the message) when the help file is
-// missing or the context has no topic.
-bool ApplicationHelpContext(int context);
+class QWidget;
+
+// Opens the help window at the topic of Context for the window Caller (nullptr: none); false
+// (after the message) when the help file is missing or the context has no topic. The help window
+// belongs to the caller's window, so that it takes input while a modal dialog that asked for it
+// runs, and goes with that window; beside a dialog it leaves the dialog in sight.
+bool ApplicationHelpContext(int context, QWidget* caller);

@@ -17,6 +17,9 @@ int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument
 
   TfrmMain frmMain;
   if (const std::optional<int> early = frmMain.FormCreate(discArgument)) return *early;
+  // Closing the main window ends the run, even while a window of its own (help, search results)
+  // is still open: the tear-down then saves the settings and the lock goes.
+  QObject::connect(&frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit);
   frmMain.show();
   const int code = app.exec();
   frmMain.FormDestroy();

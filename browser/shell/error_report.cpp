@@ -11,6 +11,7 @@ void ShowErrorReport(QWidget* parent, const QString& message) {
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
                   QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorReport"));
+  box.setTextFormat(Qt::PlainText);  // the message may name a file of the disc
   box.setProperty("messageText", text);
   RunModal(box);
 }

@@ -95,7 +95,7 @@ TMessageForm::TMessageForm(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
-void TMessageForm::HelpButtonClick() { ApplicationHelpContext(FHelpContext); }
+void TMessageForm::HelpButtonClick() { ApplicationHelpContext(FHelpContext, this); }
 
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

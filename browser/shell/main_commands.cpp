@@ -51,7 +51,7 @@ void TfrmMain::btnHelpClick() {
   HideHintWindow();
   SetApplicationHelpFile(QString::fromStdString(Browser().AppDir) +
                          QString::fromLatin1(kBrowserHelpFileName));
-  ApplicationHelpContext(kMainHelpContext);
+  ApplicationHelpContext(kMainHelpContext, this);
 }
 
 void TfrmMain::btnAboutClick() {

@@ -8,6 +8,7 @@
 #include "browser/shell/qt_text.h"
 #include "platform/disc_label.h"
 #include "platform/disc_location.h"
+#include "platform/disc_path.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -27,7 +29,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,12 @@ constexpr int kTopButtonWidth = 64;
 constexpr int kActionButtonWidth = 50;
 constexpr int kButtonHeight = 45;
 constexpr int kTreeIndent = 19;
+// The layout rule counts in the window's outer size, border and caption included; the designed
+// window had a border of 8 pixels across and 27 down (client 632 x 453 in 640 x 480). Qt gives
+// the client size, so the rule is given that plus the designed border: the controls fill the
+// client area with the designed margins.
+constexpr int kDesignBorderWidth = 8;
+constexpr int kDesignBorderHeight = 27;
 
 QToolButton* MakeButton(QWidget* parent, const char* name, const QString& caption, TCommandGlyph glyph,
                         const QString& hint = {}) {
@@ -216,8 +227,9 @@ void TfrmMain::CreateControls() {
     TreeKategorieExpanding(node);
   });
   connect(TreeKategorie, &QTreeWidget::itemCollapsed, this, &TfrmMain::UpdateNodeIcon);
-  connect(lstProgramy, &QListWidget::itemClicked, this, &TfrmMain::lstProgramyClick);
-  connect(lstProgramy, &QListWidget::currentRowChanged, this, &TfrmMain::lstProgramyClick);
+  // Every change of the selection, by mouse or keyboard, shows the selected program, or disables
+  // the actions when no line is selected any more.
+  connect(lstProgramy, &QListWidget::itemSelectionChanged, this, &TfrmMain::lstProgramyClick);
 
   setTabOrder(TreeKategorie, lstProgramy);
   setTabOrder(lstProgramy, memOpis);
@@ -228,8 +240,8 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
   state.frmMain = this;
   state.ActionsReady = true;
   FSwitchingInterface = false;
-  FLastWidth = kMinWidth;
-  FLastHeight = kMinHeight;
+  FLastWidth = kMinWidth + kDesignBorderWidth;
+  FLastHeight = kMinHeight + kDesignBorderHeight;
   FHintItem = -1;
 
   LoadOptions(state.Options, BrowserSettingsFile());
@@ -296,8 +308,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmMain::ArrangeControls() {
-  const int w = width();
-  const int h = height();
+  const int w = width() + kDesignBorderWidth;
+  const int h = height() + kDesignBorderHeight;
   // The tree panel keeps its share of the window's width and height.
   const double rw = static_cast<double>(KategoriePanel->width()) / FLastWidth;
   const double rh = static_cast<double>(KategoriePanel->height()) / FLastHeight;
@@ -338,23 +350,66 @@ std::string TfrmMain::NodeKey(const QTreeWidgetItem* node) {
 
 void TfrmMain::AddCategoryNodes(QTreeWidgetItem* parent, const std::string& k) {
   const TCatalogue& catalogue = Browser().Catalogue;
-  const std::string wanted = UpperAscii(k);
-  for (int i = 0; i < catalogue.CategoryCount; ++i) {
-    const TPanelElement& category = catalogue.Categories()[i];
-    if (UpperAscii(category.ParentKey) != wanted) continue;
-    // A parent-key cycle would never end: a category that is already an ancestor of this node
-    // is not added under it again.
-    bool cycle = false;
-    for (QTreeWidgetItem* up = parent; up && !cycle; up = up->parent()) {
-      cycle = UpperAscii(NodeKey(up)) == UpperAscii(category.Key);
-    }
-    if (cycle) continue;
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeKategorie);
-    node->setText(0, Cp1250ToQString(category.Caption));
-    node->setData(0, kKeyRole, QByteArray::fromStdString(category.Key));
-    AddCategoryNodes(node, category.Key);
-    UpdateNodeIcon(node);
+  const std::vector<TPanelElement>& categories = catalogue.Categories();
+  const int count = std::min<int>(catalogue.CategoryCount, static_cast<int>(categories.size()));
+
+  // The categories grouped by folded parent key, each group in record order: one pass, so the
+  // build stays linear however many categories there are.
+  std::unordered_map<std::string, std::vector<int>> childrenOf;
+  std::vector<std::string> foldedKeys(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    childrenOf[UpperAscii(categories[i].ParentKey)].push_back(i);
+    foldedKeys[i] = UpperAscii(categories[i].Key);
   }
+  // Each record becomes one node at most: under the first node whose key matches its parent key.
+  // Repeated keys would otherwise copy whole branches under every twin, doubling at each level.
+  std::vector<bool> placed(static_cast<std::size_t>(count), false);
+  // Folded keys of the nodes above the one being filled: a category whose key is among them would
+  // close a parent-key cycle and is not added there.
+  std::unordered_map<std::string, int> keysAbove;
+
+  // Depth first in record order, as a recursion would go, with an explicit stack so that a deep
+  // catalogue cannot exhaust the call stack.
+  struct TFrame {
+    QTreeWidgetItem* Node;
+    const std::vector<int>* Children;
+    std::size_t Next;
+    std::string Key;
+    bool Counted;  // Key is counted in keysAbove while the frame is open (not for Parent's)
+  };
+  std::vector<TFrame> stack;
+  QList<QTreeWidgetItem*> topLevel;
+  for (QTreeWidgetItem* up = parent; up; up = up->parent()) ++keysAbove[UpperAscii(NodeKey(up))];
+  if (const auto group = childrenOf.find(UpperAscii(k)); group != childrenOf.end()) {
+    stack.push_back(TFrame{parent, &group->second, 0, std::string(), false});
+  }
+  while (!stack.empty()) {
+    TFrame& frame = stack.back();
+    if (frame.Next == frame.Children->size()) {
+      if (frame.Node) UpdateNodeIcon(frame.Node);
+      if (frame.Counted && --keysAbove[frame.Key] == 0) keysAbove.erase(frame.Key);
+      stack.pop_back();
+      continue;
+    }
+    const int i = (*frame.Children)[frame.Next++];
+    if (placed[i] || keysAbove.count(foldedKeys[i]) != 0) continue;
+    placed[i] = true;
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, Cp1250ToQString(categories[i].Caption));
+    node->setData(0, kKeyRole, QByteArray::fromStdString(categories[i].Key));
+    if (frame.Node) {
+      frame.Node->addChild(node);
+    } else {
+      topLevel.push_back(node);
+    }
+    UpdateNodeIcon(node);
+    if (const auto group = childrenOf.find(foldedKeys[i]); group != childrenOf.end()) {
+      ++keysAbove[foldedKeys[i]];
+      stack.push_back(TFrame{node, &group->second, 0, foldedKeys[i], true});  // frame is stale now
+    }
+  }
+  // Inserted in one step: the view takes the whole tree at once.
+  if (!parent) TreeKategorie->addTopLevelItems(topLevel);
 }
 
 void TfrmMain::UpdateNodeIcon(QTreeWidgetItem* node) {
@@ -407,9 +462,8 @@ void TfrmMain::ShowCategory(QTreeWidgetItem* node, const std::string& k) {
 // ---- program list ---------------------------------------------------------------------------
 
 int TfrmMain::SelectedLine() const {
-  const int row = lstProgramy->currentRow();
-  if (row < 0 || !lstProgramy->item(row) || !lstProgramy->item(row)->isSelected()) return -1;
-  return row;
+  const QList<QListWidgetItem*> selected = lstProgramy->selectedItems();
+  return selected.isEmpty() ? -1 : lstProgramy->row(selected.first());
 }
 
 const TListaElement* TfrmMain::SelectedProgram() const {
@@ -419,13 +473,21 @@ const TListaElement* TfrmMain::SelectedProgram() const {
   return &shown[line];
 }
 
-void TfrmMain::lstProgramyClick() { ShowProgram(SelectedLine()); }
+void TfrmMain::lstProgramyClick() {
+  const int line = SelectedLine();
+  if (line < 0) {
+    DisableActionButtons();
+  } else {
+    ShowProgram(line);
+  }
+}
 
 void TfrmMain::DisableActionButtons() {
   for (QToolButton* button : {btnCopy, btnExec, btnInstall, btnInfo, btnView}) {
     button->setEnabled(false);
     button->setToolTip(QString());
   }
+  EnableMenuItemsAsButtons();
 }
 
 void TfrmMain::ShowProgram(int index) {
@@ -433,16 +495,20 @@ void TfrmMain::ShowProgram(int index) {
   if (index < 0 || index >= static_cast<int>(shown.size())) return;
   const TListaElement& program = shown[index];
   memOpis->setPlainText(Cp1250ToQString(program.Description));
-  const QString driveRoot = QString::fromStdString(Browser().DriveRoot);
+  const std::string& driveRoot = Browser().DriveRoot;
+  // The hint names the file the button opens, as the host spells it.
   auto pathButton = [&driveRoot](QToolButton* button, const std::string& path) {
     button->setEnabled(!path.empty());
-    button->setToolTip(path.empty() ? QString() : driveRoot + Cp1250ToQString(path));
+    button->setToolTip(path.empty() ? QString()
+                                    : PlainToolTip(QString::fromStdString(
+                                          ResolveDiscPath(driveRoot, path).HostPath)));
   };
   pathButton(btnCopy, program.CopyPath);
   pathButton(btnExec, program.ExecPath);
   pathButton(btnInstall, program.InstallPath);
   btnInfo->setEnabled(!program.InfoPath.empty());
   btnView->setEnabled(!program.ScreenshotPath.empty());
+  EnableMenuItemsAsButtons();
 }
 
 int TfrmMain::LineAt(const QPoint& pos) const {
@@ -450,12 +516,16 @@ int TfrmMain::LineAt(const QPoint& pos) const {
   return item ? lstProgramy->row(item) : -1;
 }
 
-void TfrmMain::PopupAt(const QPoint& globalPos) {
+void TfrmMain::EnableMenuItemsAsButtons() {
   Instaluj1->setEnabled(btnExec->isEnabled());
   Instaluj2->setEnabled(btnInstall->isEnabled());
   Kopiuj1->setEnabled(btnCopy->isEnabled());
   Info1->setEnabled(btnInfo->isEnabled());
   Zrzut1->setEnabled(btnView->isEnabled());
+}
+
+void TfrmMain::PopupAt(const QPoint& globalPos) {
+  EnableMenuItemsAsButtons();
   PopupMenu->popup(globalPos);
 }
 
@@ -476,6 +546,15 @@ void TfrmMain::lstProgramyMouseDown(Qt::MouseButton button, const QPoint& pos) {
     FHintItem = line;
     ShowLineHint(line, pos);
   }
+}
+
+bool TfrmMain::SelectFramedLine(const QKeyEvent& key) {
+  if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier) return false;
+  if (key.key() != Qt::Key_Down && key.key() != Qt::Key_Up) return false;
+  QListWidgetItem* framed = lstProgramy->currentItem();
+  if (!framed || SelectedLine() >= 0) return false;
+  framed->setSelected(true);
+  return true;
 }
 
 // ---- window-level rules ---------------------------------------------------------------------
@@ -500,6 +579,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
           // The right button has done its work (line selected, menu open).
           if (mouse->button() == Qt::RightButton) return true;
         }
+        break;
+      case QEvent::KeyPress:
+        // Tabbing into the list frames line 1 without selecting it; the first arrow key then
+        // selects the framed line instead of moving past it.
+        if (watched == lstProgramy && SelectFramedLine(*static_cast<QKeyEvent*>(event))) return true;
         break;
       case QEvent::ContextMenu:
         // The menu key (or Shift+F10) opens the menu for the selected line.
@@ -541,6 +625,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   FormCloseQuery(canClose);
   if (canClose) {
     event->accept();
+    emit Closed();
   } else {
     event->ignore();
   }

@@ -17,6 +17,7 @@
 #include <string>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -121,9 +122,14 @@ class TfrmMain : public QWidget {
 
   // Set when the window closes because the user chose another interface: no question, no save.
   bool FSwitchingInterface = false;
-  int FLastWidth = 640;
-  int FLastHeight = 480;
+  // The size the controls were last laid out for, border included (see ArrangeControls).
+  int FLastWidth = 648;
+  int FLastHeight = 507;
   int FHintItem = -1;
+
+ signals:
+  // The window has closed for good: the browser ends, whatever other windows are open.
+  void Closed();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -145,7 +151,12 @@ class TfrmMain : public QWidget {
   int LineAt(const QPoint& pos) const;
   // Shows line Index's hint below the line at the mouse point (viewport coordinates).
   void ShowLineHint(int index, const QPoint& pos);
+  // The list's menu items are enabled exactly when their buttons are.
+  void EnableMenuItemsAsButtons();
   void PopupAt(const QPoint& globalPos);
+  // Down or Up on the list while its framed line is not selected: selects that line. True when
+  // the key has been used so.
+  bool SelectFramedLine(const QKeyEvent& key);
   bool IsProgramListWidget(const QObject* object) const;
   void UpdateNodeIcon(QTreeWidgetItem* node);
   // True for input (mouse, keys, shortcuts) to this window while a command runs.

@@ -11,6 +11,11 @@ QString Cp1250ToQString(std::string_view text) {
   return out;
 }
 
+QString PlainToolTip(const QString& text) {
+  if (text.isEmpty()) return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 std::optional<std::string> QStringToCp1250(const QString& text) {
   std::string out;
   out.reserve(static_cast<std::size_t>(text.size()));

@@ -10,3 +10,8 @@
 QString Cp1250ToQString(std::string_view text);
 // Nothing when the text holds a character code page 1250 cannot hold (such text matches nothing).
 std::optional<std::string> QStringToCp1250(const QString& text);
+
+// A tool tip that shows Text exactly as it stands. Qt takes a tool tip that looks like HTML for
+// rich text, so text from a disc ("<b>" in a path) is escaped into a rich text of its own.
+// Empty stays empty (no tool tip).
+QString PlainToolTip(const QString& text);

@@ -46,7 +46,7 @@ TEST(FileImage, FilesThatCannotBeReadGiveThePathAndTheReason) {
   TResult<TFileImage> image = TFileImage::Read(missing);
   ASSERT_FALSE(image.Ok());
   EXPECT_EQ(image.Error().Code, ENOENT);
-  EXPECT_EQ(image.Error().Message, missing + ": No such file or directory");
+  EXPECT_EQ(image.Error().Message, missing + ": Nie ma takiego pliku ani katalogu");
 
   const std::string dir = scratch.Path().string();
   TResult<TFileImage> directory = TFileImage::Read(dir);

@@ -2,6 +2,7 @@
 // copy takes it as that file's copy error, removes what it wrote and stops. This program has its
 // own close(): closing a file opened for writing under gFailingDir closes it and then fails
 // with EIO, as such a file system reports it.
+#include "base/system_reason.h"
 #include "browser/copy/copy_walk.h"
 #include "browser/copy/host_copy.h"
 #include "platform/host_files.h"
@@ -88,7 +89,7 @@ TEST_F(CloseError, StopsTheDirectoryCopyAtThatFile) {
   gFailingDir.clear();
   EXPECT_EQ(result.Outcome, TCopyOutcome::Failed);
   EXPECT_EQ(result.FailedPath, Disc.Path("GRA/A.TXT"));
-  EXPECT_NE(result.Reason.find(std::strerror(EIO)), std::string::npos) << result.Reason;
+  EXPECT_NE(result.Reason.find(SystemReason(EIO)), std::string::npos) << result.Reason;
   EXPECT_EQ(TreeOf(target), std::vector<std::string>());  // nothing after the failure either
 }
 

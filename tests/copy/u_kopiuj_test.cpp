@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QApplication>
 
@@ -137,7 +138,9 @@ TEST_F(CopyWindow, ALongFileNameIsShortenedToTheLabel) {
     });
   });
   EXPECT_EQ(run.Result, kMrOk);
-  EXPECT_EQ(tip, QString::fromStdString(name + ".TXT"));
+  QTextDocument shownTip;
+  shownTip.setHtml(tip);
+  EXPECT_EQ(shownTip.toPlainText(), QString::fromStdString(name + ".TXT"));
   EXPECT_TRUE(shown.endsWith(".TXT"));
   EXPECT_TRUE(shown.contains(QChar(0x2026)));  // the ellipsis
   EXPECT_EQ(fits, 1);
@@ -167,6 +170,8 @@ TEST_F(CopyWindow, EscapeBeforeTheFirstTickCopiesNothing) {
   Params.CopySize = 1;
   const TCopyRun run = RunCopy(Params, [](TfrmKopiuj& form) {
     QTimer::singleShot(0, &form, [&form] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(form.btnAnuluj, &press);
       QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(form.btnAnuluj, &release);
     });
@@ -198,6 +203,8 @@ TEST_F(CopyWindow, AnEscapeWaitingInTheQueueStopsTheWalk) {
     QObject::connect(&form, &TfrmKopiuj::CopyingFile, [&form](const QString& name) {
       if (name != "C.TXT") return;
       QCoreApplication::postEvent(form.btnAnuluj,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      QCoreApplication::postEvent(form.btnAnuluj,
                                   new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
       std::this_thread::sleep_for(std::chrono::milliseconds(45));
     });
@@ -218,7 +225,9 @@ struct TShownStep {
 void RecordSteps(TfrmKopiuj& form, std::vector<TShownStep>& steps, int slowFrom) {
   QObject::connect(form.ProgressFile, &QProgressBar::valueChanged,
                    [&form, &steps, slowFrom](int value) {
-                     steps.push_back({value, form.lblNazwa->toolTip()});
+                     QTextDocument tip;  // the hint holds the whole name, escaped
+                     tip.setHtml(form.lblNazwa->toolTip());
+                     steps.push_back({value, tip.toPlainText()});
                      if (value >= slowFrom) std::this_thread::sleep_for(std::chrono::milliseconds(42));
                    });
 }
@@ -304,7 +313,7 @@ TEST_F(CopyWindow, AFullDiskStopsACopyWithinItsOwnFileSystem) {
   EXPECT_EQ(run.Result, kMrCancel);
   ASSERT_EQ(run.Shown.size(), 1u);
   EXPECT_TRUE(run.Shown[0].Text.startsWith("Błąd: Błąd podczas kopiowania.\r\r"));
-  EXPECT_NE(run.Shown[0].Text.indexOf("No space left on device"), -1) << run.Shown[0].Text.toStdString();
+  EXPECT_NE(run.Shown[0].Text.indexOf("Brak wolnego miejsca na dysku"), -1) << run.Shown[0].Text.toStdString();
   EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"A.TXT"}));
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,38 @@ TEST_F(TargetDialog, EscapeReleasedOnAControlCancels) {
   EXPECT_EQ(form.result(), 0) << "pressing alone does not close";
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(form.txtKatalog, &release);
+  EXPECT_EQ(form.result(), kMrCancel);
+}
+
+TEST_F(TargetDialog, TheEscThatClosedAMessageOrTheDriveListLeavesTheDialogOpen) {
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  form.show();
+  form.FirstSTimer();
+
+  // "Błędna ścieżka" closes on the press of Esc; the release reaches the path's edit.
+  form.txtKatalog->setText("NOWY");
+  Runner.Push([](QDialog& message) {
+    QTest::keyPress(&message, Qt::Key_Escape);
+    return kMrOk;
+  });
+  form.btnKopiujClick();
+  ASSERT_EQ(Runner.Shown.size(), 1u);
+  EXPECT_EQ(Runner.Shown[0].Text, "Błędna ścieżka");
+  QTest::keyRelease(form.txtKatalog, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.result(), 0);
+  EXPECT_EQ(form.txtKatalog->selectedText(), "NOWY");
+
+  // The drive box's list closes on the press; the release reaches the drive box.
+  form.cmbDrive->showPopup();
+  QTest::keyPress(form.cmbDrive->view(), Qt::Key_Escape);
+  EXPECT_FALSE(form.cmbDrive->view()->isVisible());
+  QTest::keyRelease(form.cmbDrive, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.result(), 0);
+
+  // An Esc pressed and released in the dialog itself still cancels it.
+  QTest::keyClick(form.cmbDrive, Qt::Key_Escape);
   EXPECT_EQ(form.result(), kMrCancel);
 }
 

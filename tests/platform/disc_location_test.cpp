@@ -125,11 +125,28 @@ TEST(DiscLocation, DriveRootIsTheDiscMountHoldingTheProgram) {
   const TMountTable plain = ParseMountInfo("1 0 8:1 / / rw - ext4 /dev/vda rw\n");
   EXPECT_EQ(FindDiscLocation(app, "", plain).Value().DriveRoot, app);
 
-  // Media mounted under /media, /run/media and /mnt are discs whatever their filesystem.
+  // Only a disc's own filesystem makes the mount point the root; a folder copy on a USB stick or
+  // an external disk mounted under /media, /run/media or /mnt is its own root.
   const TMountTable media = ParseMountInfo(
-      "1 0 8:1 / / rw - ext4 /dev/vda rw\n2 1 8:2 / /media/jan/VEXA ro - vfat /dev/sdb1 ro\n");
-  EXPECT_EQ(DriveRootOf("/media/jan/VEXA/PROGRAM/VEXA/", media), "/media/jan/VEXA/");
-  EXPECT_EQ(DriveRootOf("/media/jan/VEXA/", media), "/media/jan/VEXA/");
+      "1 0 8:1 / / rw - ext4 /dev/vda rw\n"
+      "2 1 8:2 / /media/jan/ARCHIWUM rw - vfat /dev/sdb1 rw\n"
+      "3 1 8:3 / /run/media/jan/DYSK rw - ext4 /dev/sdc1 rw\n"
+      "4 1 8:4 / /mnt/usb rw - exfat /dev/sdd1 rw\n"
+      "5 1 7:0 / /media/jan/VEXA_2001 ro - iso9660 /dev/loop0 ro\n"
+      "6 1 11:0 / /run/media/jan/VEXA_DVD ro - udf /dev/sr0 ro\n");
+  const struct {
+    const char* AppDir;
+    const char* DriveRoot;
+  } cases[] = {
+      {"/media/jan/ARCHIWUM/plyty/vexa-2001/", "/media/jan/ARCHIWUM/plyty/vexa-2001/"},
+      {"/media/jan/ARCHIWUM/", "/media/jan/ARCHIWUM/"},
+      {"/run/media/jan/DYSK/vexa/", "/run/media/jan/DYSK/vexa/"},
+      {"/mnt/usb/kopie/2001", "/mnt/usb/kopie/2001/"},
+      {"/media/jan/VEXA_2001/", "/media/jan/VEXA_2001/"},
+      {"/media/jan/VEXA_2001/PROGRAM/VEXA/", "/media/jan/VEXA_2001/"},
+      {"/run/media/jan/VEXA_DVD/", "/run/media/jan/VEXA_DVD/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DriveRootOf(c.AppDir, media), c.DriveRoot) << c.AppDir;
 }
 
 }  // namespace

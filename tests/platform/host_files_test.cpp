@@ -247,7 +247,7 @@ TEST(HostFiles, ACopierFollowsItsFilesFromDirectoryToDirectory) {
   const TStatus missing = copier.Copy(tree.Path("cd/A/1"), tree.Path("brak/1"));
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.Error().Message.find(tree.Path("brak/1")), std::string::npos);
-  EXPECT_NE(missing.Error().Message.find("No such file or directory"), std::string::npos);
+  EXPECT_NE(missing.Error().Message.find("Nie ma takiego pliku ani katalogu"), std::string::npos);
   ASSERT_TRUE(copier.Copy(tree.Path("cd/B/3"), tree.Path("kopia/A/3")));
   EXPECT_EQ(ReadFileText(tree.Path("kopia/A/3")), "b3");
   // Nothing but the copies: no temporary stays behind.
@@ -299,7 +299,7 @@ TEST(HostFiles, ReadOnlyDiscFilesArriveWritableForAnUnprivilegedUser) {
   // A target directory the user may not write: an error, and the earlier file stays.
   const auto refused = copyAsNobody(locked);
   EXPECT_EQ(refused.ExitCode, 1);
-  EXPECT_NE(refused.Output.find("Permission denied"), std::string::npos) << refused.Output;
+  EXPECT_NE(refused.Output.find("Dostęp zabroniony"), std::string::npos) << refused.Output;
   EXPECT_EQ(ReadFileText(locked), "keep");
 }
 

@@ -104,8 +104,11 @@ class ArchZnalezTest : public ::testing::Test {
     }
   }
 
+  // A key released on the grid, pressed in its window (the grid's own moves on the press stay out
+  // of it); sent as such, since QTest cannot type keys outside ASCII.
   void Release(int key, Qt::KeyboardModifiers modifiers = {}) {
-    // Sent as such, since QTest cannot type keys outside ASCII.
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(Form.get(), &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(&Grid(), &release);
   }
@@ -132,7 +135,6 @@ TEST_F(ArchZnalezTest, FreshWindowHasTheHeaderOneEmptyRowAndTwoVisibleColumns) {
   EXPECT_EQ(Grid().horizontalHeader()->sortIndicatorSection(), 0);
   EXPECT_EQ(Grid().horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
   EXPECT_FALSE(Form->Desc->isVisibleTo(Form.get()));
-  EXPECT_FALSE(Form->EnterArmed());
 }
 
 TEST_F(ArchZnalezTest, SearchFillsSortsAndSizesTheGridKeepingHiddenColumnsWithTheirRows) {
@@ -211,10 +213,14 @@ TEST_F(ArchZnalezTest, DoubleClickOpensTheRowsDetailsButNotOnTheHeader) {
   EXPECT_TRUE(Form->Desc->toPlainText().contains(QStringLiteral("pełna nazwa :\t") + name));
 }
 
-TEST_F(ArchZnalezTest, EnterOpensTheDetailsFromTheSecondKeyReleaseOn) {
+TEST_F(ArchZnalezTest, EnterOpensTheDetailsOnlyWhenPressedInTheWindow) {
   ASSERT_TRUE(Search("gra"));
-  Release(Qt::Key_Return);  // the release of the Enter that started the search
-  EXPECT_TRUE(Form->EnterArmed());
+  // The release of the Enter that started the search in another window does nothing here.
+  QWidget findDialog;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&findDialog, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&Grid(), &release);
   EXPECT_TRUE(Grid().isVisibleTo(Form.get()));
   Release(Qt::Key_Return);
   EXPECT_TRUE(Form->Desc->isVisibleTo(Form.get()));

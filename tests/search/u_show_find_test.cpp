@@ -124,12 +124,12 @@ TEST_F(ZnalezioneTest, KeyReleaseSelectsTheCategoryAndEscapeOnlyHides) {
   EXPECT_EQ(Main->CurrentCategory, "UZYT");
 
   // Any key but Escape selects the hit's category; the main window shows it its own way.
-  QTest::keyRelease(Form->lstFind, Qt::Key_Shift);
+  QTest::keyClick(Form->lstFind, Qt::Key_Shift);
   EXPECT_EQ(Main->State().CurrentNode, "gry-logika");
   EXPECT_EQ(Main->CurrentCategory, "gry-logika");
   EXPECT_EQ(Main->ListLines(), std::vector<std::string>{"Szachy"});
 
-  QTest::keyRelease(Form->lstFind, Qt::Key_Escape);
+  QTest::keyClick(Form->lstFind, Qt::Key_Escape);
   EXPECT_FALSE(Form->isVisible());
   EXPECT_EQ(Form->lstFind->count(), 4);
 }
@@ -137,9 +137,9 @@ TEST_F(ZnalezioneTest, KeyReleaseSelectsTheCategoryAndEscapeOnlyHides) {
 TEST_F(ZnalezioneTest, WithNoLineSelectedKeysDoNothingButEscapeStillHides) {
   const auto before = Main->State();
   Form->lstFindClick();
-  QTest::keyRelease(Form->lstFind, Qt::Key_A);
+  QTest::keyClick(Form->lstFind, Qt::Key_A);
   EXPECT_EQ(Main->State(), before);
-  QTest::keyRelease(Form->lstFind, Qt::Key_Escape);
+  QTest::keyClick(Form->lstFind, Qt::Key_Escape);
   EXPECT_FALSE(Form->isVisible());
 }
 

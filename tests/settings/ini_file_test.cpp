@@ -2,8 +2,11 @@
 // and a write that fails.
 #include "browser/settings/ini_file.h"
 
+#include "base/system_reason.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,7 +118,7 @@ TEST_F(IniFileTest, AReadOnlyFileIsNotReplaced) {
                                           std::filesystem::perms::others_read);
   const TStatus status = TIniFile(FFile).WriteString("Glowne", "Dymki", "2");
   ASSERT_FALSE(status.Ok());
-  EXPECT_EQ(status.Error().Message, FFile.string() + ": Permission denied");
+  EXPECT_EQ(status.Error().Message, FFile.string() + ": " + SystemReason(EACCES));
   EXPECT_EQ(Read(), "[Glowne]\nDymki=1\n");
   EXPECT_EQ(std::filesystem::status(FFile).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::group_read |

@@ -2,6 +2,7 @@
 // hints, the right-click menu, the actions with the disc check, the layout switch, exit, help
 // and about. Dialogs are answered by a scripted runner; the disc label comes from the test.
 #include "browser/shell/browser_state.h"
+#include "browser/shell/app_help.h"
 #include "browser/shell/dialog_runner.h"
 #include "browser/shell/glyphs.h"
 #include "browser/shell/help_window.h"
@@ -20,7 +21,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -98,6 +101,26 @@ class MainWindowTest : public ::testing::Test {
            QPoint(5, 20);
   }
   THintWindow& Hint() const { return *Browser().HintWindow; }
+  // The text a tool tip shows, rendered as Qt renders it.
+  static QString ShownToolTip(const QWidget* widget) {
+    QTextDocument shown;
+    if (Qt::mightBeRichText(widget->toolTip())) {
+      shown.setHtml(widget->toolTip());
+    } else {
+      shown.setPlainText(widget->toolTip());
+    }
+    return shown.toPlainText();
+  }
+  QStringList EnabledActions() const {
+    QStringList enabled;
+    for (QToolButton* b : {FForm->btnExec, FForm->btnInstall, FForm->btnCopy, FForm->btnInfo, FForm->btnView}) {
+      if (b->isEnabled()) enabled << b->objectName();
+    }
+    for (QAction* a : FForm->PopupMenu->actions()) {
+      if (a->isEnabled()) enabled << a->objectName();
+    }
+    return enabled;
+  }
 
   QTemporaryDir FConfig;
   TScopedBrowserState FState;
@@ -188,9 +211,10 @@ TEST_F(MainWindowTest, SelectingCategoriesAndProgramsFillsListDescriptionAndButt
   EXPECT_EQ(FForm->memOpis->toPlainText(), "Wyścigi w kosmosie.");
   const QString root = QString::fromStdString(disc.Root());
   EXPECT_TRUE(FForm->btnExec->isEnabled());
-  EXPECT_EQ(FForm->btnExec->toolTip(), root + "PROGRAMY\\RAJD\\RAJD.EXE");
-  EXPECT_EQ(FForm->btnInstall->toolTip(), root + "PROGRAMY\\RAJD\\SETUP.EXE");
-  EXPECT_EQ(FForm->btnCopy->toolTip(), root + "PROGRAMY\\RAJD\\");
+  // The hints name the files the buttons open, as the host spells them.
+  EXPECT_EQ(ShownToolTip(FForm->btnExec), root + "PROGRAMY/RAJD/RAJD.EXE");
+  EXPECT_EQ(ShownToolTip(FForm->btnInstall), root + "PROGRAMY/RAJD/SETUP.EXE");
+  EXPECT_EQ(ShownToolTip(FForm->btnCopy), root + "PROGRAMY/RAJD/");
   EXPECT_TRUE(FForm->btnInfo->isEnabled());
   EXPECT_TRUE(FForm->btnView->isEnabled());
 
@@ -216,6 +240,135 @@ TEST_F(MainWindowTest, SelectingCategoriesAndProgramsFillsListDescriptionAndButt
   }
 }
 
+TEST_F(MainWindowTest, AnEmptySelectionDisablesTheActions) {
+  TTestDisc disc;
+  ASSERT_FALSE(Start(disc).has_value());
+  SelectCategory("Akcja");
+  const QStringList forRajd = {"btnExec", "btnInstall", "btnCopy", "btnInfo", "btnView",
+                               "Instaluj1", "Instaluj2", "Kopiuj1", "Info1", "Zrzut1"};
+  QWidget* viewport = FForm->lstProgramy->viewport();
+
+  // A click below the last line clears the selection.
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, LinePoint(0));
+  EXPECT_EQ(EnabledActions(), forRajd);
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, BelowLastLine());
+  EXPECT_TRUE(FForm->lstProgramy->selectedItems().isEmpty());
+  EXPECT_EQ(EnabledActions(), QStringList());
+  EXPECT_TRUE(FForm->btnExec->toolTip().isEmpty());
+
+  // Ctrl+click on the selected line clears it too.
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, LinePoint(0));
+  ASSERT_EQ(EnabledActions(), forRajd);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, LinePoint(0));
+  EXPECT_TRUE(FForm->lstProgramy->selectedItems().isEmpty());
+  EXPECT_EQ(EnabledActions(), QStringList());
+}
+
+TEST_F(MainWindowTest, TheKeyboardSelectsAndShowsProgramsAsTheMouseDoes) {
+  TTestDisc disc;
+  ASSERT_FALSE(Start(disc).has_value());
+  SelectCategory("Akcja");
+  FForm->activateWindow();
+  FForm->TreeKategorie->setFocus();
+  QApplication::processEvents();
+  QListWidget* list = FForm->lstProgramy;
+
+  // Tab frames line 1 without selecting it; the description still shows the category.
+  QTest::keyClick(FForm->TreeKategorie, Qt::Key_Tab);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Gry zręcznościowe");
+
+  // Space selects the framed line and shows its program.
+  QTest::keyClick(list, Qt::Key_Space);
+  EXPECT_EQ(list->row(list->selectedItems().value(0)), 0);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Wyścigi w kosmosie.");
+  EXPECT_TRUE(FForm->btnInstall->isEnabled());
+
+  // Arrows, End and Home move the selection, each showing its program.
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Klasyczne szachy.");
+  EXPECT_FALSE(FForm->btnInstall->isEnabled());
+  QTest::keyClick(list, Qt::Key_End);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Program bez pól podpowiedzi.");
+  QTest::keyClick(list, Qt::Key_Home);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Wyścigi w kosmosie.");
+  // Typing a name's first letter goes to it (a new search, after the pause that ends the last).
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClick(list, Qt::Key_S);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Klasyczne szachy.");
+
+  // Ctrl+Space takes the selection away: the actions go off.
+  QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_EQ(EnabledActions(), QStringList());
+  // The first Down then selects the framed line rather than passing it.
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->row(list->selectedItems().value(0)), 1);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Klasyczne szachy.");
+
+  // A new category's list, entered by Tab and Down, starts at line 1.
+  SelectCategory("Narzędzia");
+  FForm->TreeKategorie->setFocus();
+  QTest::keyClick(FForm->TreeKategorie, Qt::Key_Tab);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->row(list->selectedItems().value(0)), 0);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Edytor tekstu.");
+}
+
+TEST_F(MainWindowTest, HintsShowDiscTextAsPlainText) {
+  TTestDiscContent content = StandardDiscContent();
+  content.Programs1.push_back(
+      "7\t<b>Gruby</b>\t<i>opis</i>\tNARZ\t<b>Win</b>\t\t\t\t\tGRUBY\tPROGRAMY\\<b>X\\\t"
+      "PROGRAMY\\<b>X\\A&amp;B.EXE\t\t\t\t\t0");
+  TTestDisc disc(content);
+  disc.WriteFile("PROGRAMY/<b>X/A&amp;B.EXE", "MZ");
+  ASSERT_FALSE(Start(disc).has_value());
+  SelectCategory("Narzędzia");
+  SelectLine(2);
+  const QString root = QString::fromStdString(disc.Root());
+  EXPECT_EQ(ShownToolTip(FForm->btnExec), root + "PROGRAMY/<b>X/A&amp;B.EXE");
+  EXPECT_EQ(ShownToolTip(FForm->btnCopy), root + "PROGRAMY/<b>X/");
+  EXPECT_EQ(FForm->lstProgramy->item(2)->text(), "<b>Gruby</b>");
+  EXPECT_EQ(FForm->ProgramHintText(2), "System: <b>Win</b>");
+}
+
+TEST_F(MainWindowTest, RepeatedCategoryKeysBuildEachCategoryOnce) {
+  // Two categories per level share a key, twenty levels deep: copied under every twin, the
+  // branches would double at each level (a million nodes); each record is placed once instead.
+  TTestDiscContent content = StandardDiscContent();
+  content.Categories1.clear();
+  for (int level = 0; level < 20; ++level) {
+    const std::string parent = level == 0 ? "root" : "K" + std::to_string(level - 1);
+    for (int twin = 0; twin < 2; ++twin) {
+      content.Categories1.push_back(std::to_string(2 * level + twin) + "\t" + parent + "\tK" +
+                                    std::to_string(level) + "\tPoziom " + std::to_string(level) +
+                                    (twin ? "b" : "a") + "\topis");
+    }
+  }
+  // And a parent-key cycle stays cut: C1 under C0 under C1 ... is not followed.
+  content.Categories1.push_back("90\troot\tC0\tCykl 0\topis");
+  content.Categories1.push_back("91\tC0\tC1\tCykl 1\topis");
+  content.Categories1.push_back("92\tC1\tC0\tCykl 0 znowu\topis");
+  TTestDisc disc(content);
+  ASSERT_FALSE(Start(disc).has_value());
+
+  int nodes = 0;
+  for (QTreeWidgetItemIterator it(FForm->TreeKategorie); *it; ++it) ++nodes;
+  EXPECT_EQ(nodes, 40 + 2);
+  EXPECT_EQ(TopLevel(), QStringList({"Poziom 0a", "Poziom 0b", "Cykl 0"}));
+  // The first twin holds the next level's two records; its own twin holds nothing.
+  QTreeWidgetItem* first = Node("Poziom 0a");
+  ASSERT_EQ(first->childCount(), 2);
+  EXPECT_EQ(first->child(0)->text(0), "Poziom 1a");
+  EXPECT_EQ(first->child(1)->text(0), "Poziom 1b");
+  EXPECT_EQ(Node("Poziom 0b")->childCount(), 0);
+  EXPECT_NE(Node("Poziom 19b"), nullptr);
+  QTreeWidgetItem* cycle = Node("Cykl 0");
+  ASSERT_EQ(cycle->childCount(), 1);
+  EXPECT_EQ(cycle->child(0)->childCount(), 0);
+}
+
 TEST_F(MainWindowTest, ACategoryBeyondSevenHundredFiftyOneProgramsListsThemAll) {
   TTestDiscContent content = StandardDiscContent();
   content.Programs1.clear();
@@ -236,26 +389,30 @@ TEST_F(MainWindowTest, ACategoryBeyondSevenHundredFiftyOneProgramsListsThemAll) 
 TEST_F(MainWindowTest, ResizeRuleAndArrangeArithmetic) {
   TTestDisc disc;
   ASSERT_FALSE(Start(disc).has_value());
+  // The rule counts in the designed outer size (the client area and a border of 8 x 27), so at
+  // 640 x 480 the controls fill the client area with the designed margins: the list ends 2
+  // pixels from the right edge, the action buttons 8 above the bottom, the description 4.
   FForm->resize(640, 480);
   EXPECT_EQ(FForm->KategoriePanel->geometry(), QRect(0, 69, 262, 196));
-  EXPECT_EQ(FForm->ProgramyPanel->geometry(), QRect(264, 69, 366, 325));
-  EXPECT_EQ(FForm->OpisPanel->geometry(), QRect(0, 285, 262, 164));
-  EXPECT_EQ(FForm->btnExec->pos(), QPoint(264, 400));
+  EXPECT_EQ(FForm->ProgramyPanel->geometry(), QRect(264, 69, 374, 352));
+  EXPECT_EQ(FForm->OpisPanel->geometry(), QRect(0, 285, 262, 191));
+  EXPECT_EQ(FForm->btnExec->pos(), QPoint(264, 427));
+  EXPECT_EQ(FForm->btnExec->geometry().bottom(), 480 - 1 - 8);
   EXPECT_EQ(FForm->btnInstall->x(), 264 + FForm->btnExec->width());
   EXPECT_EQ(FForm->btnView->x(), FForm->btnInfo->x() + FForm->btnInfo->width());
-  EXPECT_EQ(FForm->ProgramIcon->x(), 640 - 10 - 158);
+  EXPECT_EQ(FForm->ProgramIcon->x(), 640 - 2 - 158);
 
-  // 1120 x 540: the tree panel is 458.5 wide and 220.5 high before rounding; halves go to even.
-  FForm->resize(1120, 540);
-  EXPECT_EQ(FForm->KategoriePanel->geometry(), QRect(0, 69, 458, 220));
-  EXPECT_EQ(FForm->ProgramyPanel->geometry(), QRect(460, 69, 650, 385));
-  EXPECT_EQ(FForm->OpisPanel->geometry(), QRect(0, 309, 458, 200));
-  EXPECT_EQ(FForm->lblOpis->pos(), QPoint(0, 292));
+  // 1126 x 540: the tree panel is 458.5 wide before rounding; halves go to even.
+  FForm->resize(1126, 540);
+  EXPECT_EQ(FForm->KategoriePanel->geometry(), QRect(0, 69, 458, 219));
+  EXPECT_EQ(FForm->ProgramyPanel->geometry(), QRect(460, 69, 664, 412));
+  EXPECT_EQ(FForm->OpisPanel->geometry(), QRect(0, 308, 458, 228));
+  EXPECT_EQ(FForm->lblOpis->pos(), QPoint(0, 291));
   EXPECT_EQ(FForm->lblProgramy->pos(), QPoint(460, 51));
-  EXPECT_EQ(FForm->btnExec->pos(), QPoint(460, 460));
-  EXPECT_EQ(FForm->ProgramIcon->x(), 1120 - 10 - 158);
-  EXPECT_EQ(FForm->FLastWidth, 1120);
-  EXPECT_EQ(FForm->FLastHeight, 540);
+  EXPECT_EQ(FForm->btnExec->pos(), QPoint(460, 487));
+  EXPECT_EQ(FForm->ProgramIcon->x(), 1126 - 2 - 158);
+  EXPECT_EQ(FForm->FLastWidth, 1134);
+  EXPECT_EQ(FForm->FLastHeight, 567);
 
   // Below 640 x 480 the window snaps back.
   FForm->resize(500, 300);
@@ -556,7 +713,43 @@ TEST_F(MainWindowTest, HelpOpensTheMainTopicOrReportsAMissingFile) {
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->Context(), 100);
   EXPECT_FALSE(help->TopicText().isEmpty());
+  EXPECT_EQ(help->windowTitle(), "Pomoc – przeglądarka płyty");  // one "Pomoc", one dash
+  EXPECT_EQ(help->parentWidget(), FForm.get());  // goes with the main window
   help->close();
+}
+
+TEST_F(MainWindowTest, HelpFromAModalDialogTakesInputBesideTheDialog) {
+  TTestDisc disc;
+  disc.WriteFile("VEXA.HLP", "");
+  ASSERT_FALSE(Start(disc).has_value());
+  // A dialog of the copy target's size, running application-modal as exec() runs it.
+  auto* dialog = new QDialog(FForm.get());
+  dialog->resize(361, 306);
+  dialog->move(dialog->screen()->availableGeometry().topLeft());  // room on its right
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+  SetApplicationHelpFile(QString::fromStdString(disc.Root()) + "VEXA.HLP");
+  ASSERT_TRUE(ApplicationHelpContext(105, dialog));
+  QPointer<THelpWindow> help = HelpWindowInstance(false);
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  EXPECT_EQ(help->windowTitle(), "Pomoc – kopiowanie");
+  EXPECT_EQ(help->parentWidget(), dialog);
+  // Beside the dialog: the dialog stays in sight.
+  EXPECT_FALSE(help->frameGeometry().intersects(dialog->frameGeometry()));
+
+  // Keys reach it through the window system while the dialog runs: Esc closes it.
+  QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(dialog->isVisible());
+
+  // Opened again, it goes when the dialog goes.
+  ASSERT_TRUE(ApplicationHelpContext(105, dialog));
+  EXPECT_TRUE(help->isVisible());
+  delete dialog;
+  EXPECT_TRUE(help.isNull());
 }
 
 TEST_F(MainWindowTest, AboutBoxIsShownModally) {

@@ -1,6 +1,16 @@
 // The real browser as processes: while one copy runs on a disc, a second copy ends at once with
-// exit code 0 and the first keeps running.
+// exit code 0 and the first keeps running. And the browser's run in this process: closing the main
+// window ends it, whatever other windows are open, and the lock goes with it.
+#include "browser/shell/browser_start.h"
+#include "browser/shell/browser_state.h"
+#include "browser/shell/dialog_runner.h"
+#include "browser/shell/help_window.h"
+#include "browser/shell/main_form.h"
+#include "platform/single_instance.h"
 #include "tests/shell/test_disc.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QFile>
 #include <QProcess>
@@ -49,4 +59,39 @@ TEST(SingleCopy, ASecondCopyEndsAtOnceWithCodeZero) {
     first.kill();
     first.waitForFinished(5000);
   }
+}
+
+TEST(SingleCopy, ClosingTheMainWindowEndsTheRunWithTheHelpOpen) {
+  TTestDisc disc;
+  disc.WriteFile("VEXAS.HLP", "");
+  QTemporaryDir home;
+  qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  TScopedBrowserState state;
+  TScriptedDialogRunner runner;  // nothing is asked on the way out
+
+  bool helpShown = false;
+  QTimer::singleShot(0, [&] {
+    TfrmMain* frmMain = Browser().frmMain;
+    frmMain->btnHelpClick();
+    helpShown = HelpWindowInstance(false) != nullptr && HelpWindowInstance(false)->isVisible();
+    frmMain->btnExitClick();
+  });
+  // Should the run go on after that, this ends it with a code the test reports.
+  QTimer stillRunning;
+  stillRunning.setSingleShot(true);
+  QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  stillRunning.start(10000);
+
+  const int code = RunBrowser(*static_cast<QApplication*>(QCoreApplication::instance()), disc.Root());
+  EXPECT_TRUE(helpShown);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(runner.Shown.size(), 0u);
+  EXPECT_EQ(HelpWindowInstance(false), nullptr);
+  // The tear-down saved the settings, and the lock is free for the next copy.
+  EXPECT_TRUE(QFile::exists(home.path() + "/vexa/PELTA.INI"));
+  TSingleInstance next;
+  EXPECT_EQ(next.Acquire(), TInstanceState::First);
+  qunsetenv("XDG_RUNTIME_DIR");
+  qunsetenv("XDG_CONFIG_HOME");
 }

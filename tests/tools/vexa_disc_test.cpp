@@ -97,7 +97,7 @@ TEST_F(VexaDiscTest, DumpFindsTheFilesInAnyCaseAndReportsAMissingArchive) {
   const auto missing = Run({"dump", Disc()});
   EXPECT_EQ(missing.Status, 1);
   EXPECT_EQ(missing.Out, "");
-  EXPECT_EQ(missing.Err, (FRoot / "disc" / "vexa.dat").string() + ": No such file or directory\n");
+  EXPECT_EQ(missing.Err, (FRoot / "disc" / "vexa.dat").string() + ": Nie ma takiego pliku ani katalogu\n");
 }
 
 TEST_F(VexaDiscTest, ArchiveKeyMustMatchBetweenBuildAndDump) {

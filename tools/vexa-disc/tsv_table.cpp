@@ -1,5 +1,7 @@
 #include "tools/vexa-disc/tsv_table.h"
 
+#include "base/system_reason.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -42,9 +44,9 @@ TError TsvError(const std::string& path, int line, const std::string& text) {
 TResult<TTsvTable> ReadTsvTable(const std::string& path,
                                 const std::vector<std::string_view>& columns) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return TError{errno, path + ": " + std::strerror(errno ? errno : ENOENT)};
+  if (!in) return TError{errno, path + ": " + SystemReason(errno ? errno : ENOENT)};
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return TError{EIO, path + ": " + std::strerror(EIO)};
+  if (in.bad()) return TError{EIO, path + ": " + SystemReason(EIO)};
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
 
   TTsvTable table;
