@@ -33,8 +33,11 @@ TEST(SystemReason, PolishForTheFailuresOfFilesAndDisks) {
 }
 
 TEST(SystemReason, TheSystemsTextForTheRest) {
-  EXPECT_EQ(SystemReason(EPIPE), std::strerror(EPIPE));
-  EXPECT_EQ(SystemReason(123456), std::strerror(123456));
+  // Copied first: the system may reuse its buffer for an unknown number at the next call.
+  const std::string pipeText = std::strerror(EPIPE);
+  EXPECT_EQ(SystemReason(EPIPE), pipeText);
+  const std::string unknownText = std::strerror(123456);
+  EXPECT_EQ(SystemReason(123456), unknownText);
 }
 
 }  // namespace
