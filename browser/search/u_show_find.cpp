@@ -29,25 +29,18 @@ std::vector<QTreeWidgetItem*> AllNodes(QTreeWidget& tree) {
   return nodes;
 }
 
-// Opens the node's parents from the top down, so the node can be shown selected.
-void ExpandParents(QTreeWidgetItem& node) {
+}  // namespace
+
+std::string TFoundTarget::DefaultNodeKey(const QTreeWidgetItem& node) {
+  return node.data(0, Qt::UserRole).toByteArray().toStdString();
+}
+
+void TFoundTarget::ExpandParents(QTreeWidgetItem& node) {
   std::vector<QTreeWidgetItem*> parents;
   for (QTreeWidgetItem* p = node.parent(); p != nullptr; p = p->parent()) parents.push_back(p);
   std::for_each(parents.rbegin(), parents.rend(), [](QTreeWidgetItem* p) {
     if (!p->isExpanded()) p->setExpanded(true);
   });
-}
-
-void SelectNode(QTreeWidget& tree, QTreeWidgetItem& node) {
-  ExpandParents(node);
-  tree.setCurrentItem(&node);
-  tree.scrollToItem(&node);
-}
-
-}  // namespace
-
-std::string TFoundTarget::DefaultNodeKey(const QTreeWidgetItem& node) {
-  return node.data(0, Qt::UserRole).toByteArray().toStdString();
 }
 
 TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)
@@ -74,7 +67,7 @@ TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)
   // A click goes to the hit, and so does every change of the selected line (keyboard, mouse);
   // going to the same hit twice leaves the same state as once.
   connect(lstFind, &QListWidget::itemClicked, this, [this] { lstFindClick(); });
-  connect(lstFind, &QListWidget::currentRowChanged, this, [this] { lstFindClick(); });
+  connect(lstFind, &QListWidget::itemSelectionChanged, this, [this] { lstFindClick(); });
   lstFind->installEventFilter(this);
   WatchKeyPresses();
 }
@@ -84,10 +77,18 @@ void TfrmZnalezione::SetFoundNames(std::vector<std::string> names) {
   const QSignalBlocker quiet(lstFind);
   lstFind->clear();
   for (const std::string& name : FNames) lstFind->addItem(Cp1250ToQString(name));
+  // No current line either: the list would make the first one current when it gets the focus,
+  // and Down would then skip it.
+  lstFind->setCurrentIndex(QModelIndex());
+}
+
+int TfrmZnalezione::SelectedLine() const {
+  const QList<QListWidgetItem*> selected = lstFind->selectedItems();
+  return selected.isEmpty() ? -1 : lstFind->row(selected.front());
 }
 
 const std::string* TfrmZnalezione::SelectedKey() const {
-  const int k = lstFind->currentRow();
+  const int k = SelectedLine();
   const std::vector<std::string>& keys = FTarget.Catalogue->FoundCategoryKeys;
   if (k < 0 || static_cast<std::size_t>(k) >= keys.size() ||
       static_cast<std::size_t>(k) >= FNames.size()) {
@@ -100,7 +101,7 @@ void TfrmZnalezione::lstFindClick() {
   const std::string* selectedKey = SelectedKey();
   if (selectedKey == nullptr) return;
   const std::string key = *selectedKey;
-  const std::string& foundName = FNames[static_cast<std::size_t>(lstFind->currentRow())];
+  const std::string& foundName = FNames[static_cast<std::size_t>(SelectedLine())];
   QTreeWidget& tree = *FTarget.TreeKategorie;
   QListWidget& programList = *FTarget.lstProgramy;
   TCatalogue& catalogue = *FTarget.Catalogue;
@@ -108,14 +109,12 @@ void TfrmZnalezione::lstFindClick() {
   QTreeWidgetItem* lastMatch = nullptr;
   for (QTreeWidgetItem* node : AllNodes(tree)) {
     if (FTarget.NodeKey(*node) != key) continue;
-    // Opening the parents first lets the main window react to it before the list is refilled.
-    ExpandParents(*node);
     // The main window's own reaction to the selection sees its category as current and leaves
     // the list to us.
     *FTarget.CurrentCategory = key;
     programList.clear();
     catalogue.ShownPrograms.clear();
-    SelectNode(tree, *node);
+    SelectNode(*node);
     int foundLine = -1;
     if (node->childCount() == 0) {
       const int count = std::min<int>(catalogue.ProgramCount, static_cast<int>(catalogue.Programs().size()));
@@ -129,7 +128,7 @@ void TfrmZnalezione::lstFindClick() {
     }
     programList.setCurrentRow(foundLine);
     if (foundLine >= 0) FTarget.ShowProgram(foundLine);
-    SelectNode(tree, *node);
+    SelectNode(*node);
     lastMatch = node;
   }
   if (lastMatch != nullptr) tree.setCurrentItem(lastMatch);
@@ -143,10 +142,18 @@ void TfrmZnalezione::lstFindKeyUp(int key) {
   const std::string* selectedKey = SelectedKey();
   if (selectedKey == nullptr) return;
   const std::string wanted = *selectedKey;
-  QTreeWidget& tree = *FTarget.TreeKategorie;
-  for (QTreeWidgetItem* node : AllNodes(tree)) {
-    if (FTarget.NodeKey(*node) == wanted) SelectNode(tree, *node);
+  for (QTreeWidgetItem* node : AllNodes(*FTarget.TreeKategorie)) {
+    if (FTarget.NodeKey(*node) == wanted) SelectNode(*node);
   }
+}
+
+void TfrmZnalezione::SelectNode(QTreeWidgetItem& node) {
+  // Revealing the node leaves the current category alone: the main window refills its list
+  // only when the category really changes, so a found program already shown stays selected.
+  FTarget.RevealNode(node);
+  QTreeWidget& tree = *FTarget.TreeKategorie;
+  tree.setCurrentItem(&node);
+  tree.scrollToItem(&node);
 }
 
 bool TfrmZnalezione::eventFilter(QObject* watched, QEvent* event) {

@@ -27,9 +27,14 @@ struct TFoundTarget {
   std::function<void(int)> ShowProgram;    // shows list line i as a click on it does
   // The category key a tree node carries (code page 1250).
   std::function<std::string(const QTreeWidgetItem&)> NodeKey = DefaultNodeKey;
+  // Opens the node's parents so that it can be seen, without making any of them the current
+  // category (the main window shows the category of a node the user opens).
+  std::function<void(QTreeWidgetItem&)> RevealNode = ExpandParents;
 
   // The key as the main window stores it: the node's Qt::UserRole data as bytes.
   static std::string DefaultNodeKey(const QTreeWidgetItem& node);
+  // Opens the node's parents, from the top down.
+  static void ExpandParents(QTreeWidgetItem& node);
 };
 
 class TfrmZnalezione : public QWidget {
@@ -51,8 +56,12 @@ class TfrmZnalezione : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The selected line, or -1. The list's current line alone does not count: a fresh window
+  // that gets the focus has a current line nobody chose.
+  int SelectedLine() const;
   // The selected line's category key, or nullptr with no line selected.
   const std::string* SelectedKey() const;
+  void SelectNode(QTreeWidgetItem& node);
 
   TFoundTarget FTarget;
   std::vector<std::string> FNames;

@@ -1,9 +1,13 @@
 // Znajdź: the find command of the main window. The search windows' flow (find_command.h) does
 // the work; this gives it the main window's tree, list, catalogue, archive index and help file,
-// and the two results windows the window keeps between searches.
+// and the two results windows the window keeps between searches. The current-disc results window
+// reveals tree nodes through RevealNode, which opens their parents without showing their
+// categories.
 #include "browser/search/find_command.h"
 #include "browser/shell/browser_state.h"
 #include "browser/shell/main_form.h"
+
+#include <QScopedValueRollback>
 
 namespace {
 constexpr const char* kFindHelpFileName = "VEXAS.HLP";
@@ -19,7 +23,13 @@ void TfrmMain::btnFindClick() {
   context.Target.CurrentCategory = &state.CurrentCategory;
   context.Target.ShowProgram = [this](int index) { ShowProgram(index); };
   context.Target.NodeKey = [](const QTreeWidgetItem& node) { return NodeKey(&node); };
+  context.Target.RevealNode = [this](QTreeWidgetItem& node) { RevealNode(node); };
   context.Archive = [] { return &LoadedArchive(); };
   context.HelpFile = QString::fromStdString(state.AppDir) + QString::fromLatin1(kFindHelpFileName);
   RunFindCommand(context, frmZnalezione, frmArchZnalez);
+}
+
+void TfrmMain::RevealNode(QTreeWidgetItem& node) {
+  const QScopedValueRollback revealing(FRevealingNode, true);
+  TFoundTarget::ExpandParents(node);
 }

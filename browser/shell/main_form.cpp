@@ -430,8 +430,8 @@ void TfrmMain::TreeKategorieChange() {
 }
 
 void TfrmMain::TreeKategorieExpanding(QTreeWidgetItem* node) {
-  // Opening a branch shows that category.
-  TreeKategorie->setCurrentItem(node);
+  // Opening a branch shows that category; opening it to reveal a node inside does not.
+  if (!FRevealingNode) TreeKategorie->setCurrentItem(node);
 }
 
 void TfrmMain::ShowCategory(QTreeWidgetItem* node, const std::string& k) {

@@ -58,6 +58,9 @@ class TfrmMain : public QWidget {
   // Handlers (named as the window's controls and events).
   void TreeKategorieChange();
   void TreeKategorieExpanding(QTreeWidgetItem* node);
+  // Opens the node's parents so that it can be seen; unlike the user's opening of a branch, this
+  // shows none of their categories.
+  void RevealNode(QTreeWidgetItem& node);
   void lstProgramyClick();
   void lstProgramyMouseDown(Qt::MouseButton button, const QPoint& pos);
   void lstProgramyMouseMove(const QPoint& pos);
@@ -164,4 +167,5 @@ class TfrmMain : public QWidget {
 
   bool FArchiveReadQueued = false;
   bool FCommandRunning = false;
+  bool FRevealingNode = false;
 };

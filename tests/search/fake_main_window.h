@@ -1,8 +1,8 @@
 // A stand-in for the main window's parts the search windows work on: the category tree (a node
 // per category, its key as the node's data), the program list with ShownPrograms, and the main
 // window's own reactions: selecting a node shows its category unless it is the current one
-// (listing programs by UpperAscii key comparison), expanding a node selects it, and selecting a
-// list line shows that program.
+// (listing programs by UpperAscii key comparison), expanding a node selects it unless it is
+// opened to reveal a node inside, and selecting a list line shows that program.
 #pragma once
 
 #include "browser/catalogue/str_base.h"
@@ -63,8 +63,9 @@ class TFakeMainWindow {
     QObject::connect(Tree, &QTreeWidget::currentItemChanged, [this](QTreeWidgetItem* node) {
       if (node != nullptr) ShowCategory(*node, TFoundTarget::DefaultNodeKey(*node));
     });
-    QObject::connect(Tree, &QTreeWidget::itemExpanded,
-                     [this](QTreeWidgetItem* node) { Tree->setCurrentItem(node); });
+    QObject::connect(Tree, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* node) {
+      if (!Revealing) Tree->setCurrentItem(node);
+    });
     QObject::connect(List, &QListWidget::currentRowChanged, [this](int row) { ShowProgram(row); });
   }
 
@@ -75,6 +76,11 @@ class TFakeMainWindow {
     target.Catalogue = &Catalogue;
     target.CurrentCategory = &CurrentCategory;
     target.ShowProgram = [this](int row) { ShowProgram(row); };
+    target.RevealNode = [this](QTreeWidgetItem& node) {
+      Revealing = true;
+      TFoundTarget::ExpandParents(node);
+      Revealing = false;
+    };
     return target;
   }
 
@@ -122,6 +128,7 @@ class TFakeMainWindow {
   std::string CurrentCategory;
   std::string Description;
   std::vector<int> ShowProgramCalls;
+  bool Revealing = false;
 
  private:
   void AddCategoryNodes(QTreeWidgetItem* parent, const std::string& key) {

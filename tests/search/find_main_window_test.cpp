@@ -102,6 +102,41 @@ TEST_F(FindInMainWindowTest, ClickingAHitOpensItsCategoryAndSelectsTheProgram) {
   EXPECT_EQ(Browser().Catalogue.ShownPrograms[0].Name, "Sudoku");
 }
 
+// A key released in the results window selects the hit's category; when that is the current one
+// already (its branch closed meanwhile), the found program stays selected with its buttons.
+TEST_F(FindInMainWindowTest, KeyReleaseOnTheCurrentHitKeepsTheFoundProgramSelected) {
+  Find(QStringLiteral("Łamigłówka"), false);
+  ASSERT_NE(Found(), nullptr);
+  Found()->lstFind->setCurrentRow(0);
+  QTreeWidgetItem* node = FForm->TreeKategorie->currentItem();
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->parent(), nullptr);
+  node->parent()->setExpanded(false);  // the user closes the branch
+  ASSERT_EQ(Browser().CurrentCategory, "GRY-LOG");
+
+  QTest::keyClick(Found()->lstFind, Qt::Key_Shift);
+  EXPECT_TRUE(node->parent()->isExpanded());
+  EXPECT_EQ(FForm->TreeKategorie->currentItem(), node);
+  EXPECT_EQ(Browser().CurrentCategory, "GRY-LOG");
+  EXPECT_EQ(ListLines(), QStringList{"Sudoku"});
+  ASSERT_EQ(FForm->lstProgramy->selectedItems().size(), 1);
+  EXPECT_EQ(FForm->lstProgramy->currentRow(), 0);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Łamigłówka liczbowa.");
+  EXPECT_TRUE(FForm->btnExec->isEnabled());
+}
+
+// The results window takes the focus when it is shown; that alone goes to no hit.
+TEST_F(FindInMainWindowTest, ShowingTheResultsGoesToNoHit) {
+  Find(QStringLiteral("Sudoku"), false);
+  ASSERT_NE(Found(), nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Found()));
+  EXPECT_TRUE(Found()->lstFind->hasFocus());
+  EXPECT_EQ(FForm->TreeKategorie->currentItem(), nullptr);
+  EXPECT_TRUE(Browser().CurrentCategory.empty());
+  EXPECT_TRUE(ListLines().isEmpty());
+  EXPECT_FALSE(FForm->btnExec->isEnabled());
+}
+
 TEST_F(FindInMainWindowTest, TheIndexIsReadInTheBackgroundOnceTheWindowIsPaintedAndSearchedAfter) {
   // Opened at start-up; the read waits for the window's first paint.
   EXPECT_TRUE(Browser().ArchiveLoader.Pending());

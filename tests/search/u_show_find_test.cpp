@@ -1,9 +1,11 @@
 // The current-disc results window going to its hits in the main window: the exact key rule, a
-// category with children, repeated clicks, several programs of one name, arrow keys, and the
-// key release rules.
+// category with children, repeated clicks, several programs of one name, arrow keys, the focus of
+// a fresh window, and the key release rules.
 #include "browser/search/u_show_find.h"
 #include "tests/search/fake_main_window.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -116,6 +118,24 @@ TEST_F(ZnalezioneTest, ArrowKeysGoFromHitToHitAsClicksDo) {
   QTest::keyClick(Form->lstFind, Qt::Key_Up);
   EXPECT_EQ(Main->State().CurrentNode, "gry-logika");
   EXPECT_EQ(Main->State().Lines, std::vector<std::string>{"Szachy"});
+}
+
+// The list of a fresh window that gets the focus makes a line current without selecting it; that
+// goes nowhere (nobody chose a hit), and Down then goes to the first hit.
+TEST_F(ZnalezioneTest, FocusAloneGoesToNoHitAndDownGoesToTheFirst) {
+  const auto before = Main->State();
+  Form->lstFind->setFocus(Qt::ActiveWindowFocusReason);
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(Form->lstFind, &focusIn);
+  EXPECT_EQ(Main->State(), before);
+  EXPECT_TRUE(Main->ShowProgramCalls.empty());
+
+  QTest::keyClick(Form->lstFind, Qt::Key_Down);
+  ASSERT_EQ(Form->lstFind->selectedItems().size(), 1);
+  EXPECT_EQ(Form->lstFind->row(Form->lstFind->selectedItems().front()), 0);
+  EXPECT_EQ(Main->State().CurrentNode, "gry-logika");
+  EXPECT_EQ(Main->State().SelectedLine, 0);
+  EXPECT_EQ(Main->State().Description, "szachy");
 }
 
 TEST_F(ZnalezioneTest, KeyReleaseSelectsTheCategoryAndEscapeOnlyHides) {
