@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one test command: installs what is missing, builds everything, runs every test, then builds
-# the Qt-free core and its tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# with AddressSanitizer and UndefinedBehaviorSanitizer the Qt-free core and its tests, and (in a
+# tree of their own, only what they need) the search windows' tests, and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,11 @@ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_CORE_ONLY=ON -DVE
   -DVEXA_WERROR=$werror >/dev/null
 cmake --build "$asan" -j "$jobs"
 
+asan_search=${VEXA_ASAN_SEARCH_BUILD_DIR:-build-asan-search}
+cmake -S . -B "$asan_search" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON \
+  -DVEXA_WERROR=$werror >/dev/null
+cmake --build "$asan_search" -j "$jobs" --target search_tests
+
 status=0
 echo "== tests"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600 \
@@ -30,14 +36,22 @@ echo "== tests"
 echo "== sanitizer tests (core)"
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" --timeout 900 >ctest.log 2>&1) || status=1
+echo "== sanitizer tests (search windows)"
+(cd "$asan_search" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest -L search --output-on-failure -j "$jobs" --timeout 900 \
+  >ctest.log 2>&1) || status=1
 
-# Failures in full, then the two summaries last.
+# Failures in full, then the summaries last.
 grep -v -E '^\s*[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$build/ctest.log" | grep -v '^$' | \
   grep -v -E 'tests passed|tests failed|Total Test time' || true
-grep -v -E '^\s*[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$asan/ctest.log" | grep -v '^$' | \
-  grep -v -E 'tests passed|tests failed|Total Test time' || true
+for log in "$asan/ctest.log" "$asan_search/ctest.log"; do
+  grep -v -E '^\s*[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$log" | grep -v '^$' | \
+    grep -v -E 'tests passed|tests failed|Total Test time' || true
+done
 echo "full build:"
 grep -E 'tests passed|tests failed' "$build/ctest.log"
 echo "sanitizer build:"
 grep -E 'tests passed|tests failed' "$asan/ctest.log"
+echo "sanitizer build (search windows):"
+grep -E 'tests passed|tests failed' "$asan_search/ctest.log"
 exit $status
