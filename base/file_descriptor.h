@@ -10,12 +10,23 @@ class TFd {
   ~TFd() { Reset(-1); }
   TFd(const TFd&) = delete;
   TFd& operator=(const TFd&) = delete;
+  TFd(TFd&& other) noexcept : FFd(other.Release()) {}
+  TFd& operator=(TFd&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
 
   int Get() const { return FFd; }
   // Closes the descriptor held and holds Fd instead.
   void Reset(int fd) {
     if (FFd >= 0) close(FFd);
     FFd = fd;
+  }
+  // Gives the descriptor up without closing it.
+  int Release() {
+    const int fd = FFd;
+    FFd = -1;
+    return fd;
   }
   // Closes now and reports what close reports (a delayed write error shows here).
   bool Close() {

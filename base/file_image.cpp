@@ -24,14 +24,19 @@ TError FileError(const std::string& path, int err) {
 TResult<TFileImage> TFileImage::Read(const std::string& path) {
   TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) return FileError(path, errno);
+  return Map(fd.Get(), path, TPaging::AtOnce);
+}
+
+TResult<TFileImage> TFileImage::Map(int fd, const std::string& path, TPaging paging) {
   struct stat st {};
-  if (fstat(fd.Get(), &st) != 0) return FileError(path, errno);
+  if (fstat(fd, &st) != 0) return FileError(path, errno);
   if (S_ISDIR(st.st_mode)) return FileError(path, EISDIR);
 
   TFileImage image;
   if (S_ISREG(st.st_mode) && st.st_size > 0) {
     const auto size = static_cast<std::size_t>(st.st_size);
-    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.Get(), 0);
+    const int flags = MAP_PRIVATE | (paging == TPaging::AtOnce ? MAP_POPULATE : 0);
+    void* mapped = mmap(nullptr, size, PROT_READ, flags, fd, 0);
     if (mapped != MAP_FAILED) {
       image.FMapped = mapped;
       image.FMappedSize = size;
@@ -45,7 +50,7 @@ TResult<TFileImage> TFileImage::Read(const std::string& path) {
     image.FBuffer.resize(sized ? static_cast<std::size_t>(st.st_size) : 65536);
     for (;;) {
       if (used == image.FBuffer.size()) image.FBuffer.resize(image.FBuffer.size() * 2);
-      const ssize_t got = read(fd.Get(), image.FBuffer.data() + used, image.FBuffer.size() - used);
+      const ssize_t got = read(fd, image.FBuffer.data() + used, image.FBuffer.size() - used);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return FileError(path, errno);
       if (got == 0) break;

@@ -15,6 +15,18 @@ class TFileImage {
   // The bytes of path. An error gives the path and the system's reason ("path: reason").
   static TResult<TFileImage> Read(const std::string& path);
 
+  // How the pages of a mapping come in: all at once while mapping (for a reader that goes
+  // through the whole file at once), or from the file cache as they are first read (a large
+  // file is mapped at once, and read where and when it is needed).
+  enum class TPaging { AtOnce, OnDemand };
+
+  // The bytes of an opened file (path names it in errors), mapped read-only: they cost no memory
+  // of the process's own. Falls back to reading, as Read.
+  static TResult<TFileImage> Map(int fd, const std::string& path, TPaging paging);
+
+  // True when the bytes are a mapping of the file, false when they were read into memory.
+  bool Mapped() const { return FMapped != nullptr; }
+
   TFileImage(TFileImage&& other) noexcept;
   TFileImage& operator=(TFileImage&& other) noexcept;
   TFileImage(const TFileImage&) = delete;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <system_error>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 
 #include "base/system_reason.h"
 #include "browser/search/crypt.h"
@@ -15,27 +14,39 @@
 
 namespace {
 
-constexpr unsigned char kTab = 0x09;
-constexpr unsigned char kCr = 0x0D;
-constexpr unsigned char kLf = 0x0A;
-constexpr unsigned char kEndOfData = 0x1A;
+constexpr char kTab = 0x09;
+constexpr char kCr = 0x0D;
+constexpr char kLf = 0x0A;
+constexpr char kEndOfData = 0x1A;
 
-const char* FindByte(const char* from, const char* end, unsigned char byte) {
+// The loader walks the bytes in pieces of this size, so that a cancelled read stops soon and the
+// pieces ahead can be asked of the file system early. A multiple of every page size.
+constexpr std::size_t kPieceSize = std::size_t{4} << 20;
+
+const char* FindByte(const char* from, const char* end, char byte) {
   const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
   return found ? static_cast<const char*>(found) : nullptr;
 }
 
-// Splits one line [begin, end) whose bytes are already unscrambled; tab is the unscrambled
-// value a separator byte has taken. DiscName, Directory and ProgramName each end at the next TAB;
-// a missing TAB leaves that field and the following ones before Description empty. Description
-// runs from after the last TAB found to the line's last byte, which belongs to no field. Every
-// view, empty ones too, points at the place its field starts, so the views of a line are in order.
-TArchiveRec SplitLine(const char* begin, const char* end, unsigned char tab) {
-  TArchiveRec rec;
+bool Cancelled(const std::atomic<bool>* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
+// Asks the file system for the mapped piece [from, from + size) ahead of its use.
+void ReadAhead(const char* from, std::size_t size) {
+  madvise(const_cast<char*>(from), size, MADV_WILLNEED);
+}
+
+}  // namespace
+
+TArchiveLineFields SplitArchiveLine(std::string_view line) {
+  TArchiveLineFields rec;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
   std::string_view* const fields[3] = {&rec.DiscName, &rec.Directory, &rec.ProgramName};
   const char* fieldStart = begin;
   for (std::string_view* field : fields) {
-    const char* sep = FindByte(fieldStart, end, tab);
+    const char* sep = FindByte(fieldStart, end, kTab);
     if (sep == nullptr) {
       for (std::string_view* rest : fields) {
         if (rest->data() == nullptr) *rest = std::string_view(fieldStart, 0);
@@ -51,7 +62,16 @@ TArchiveRec SplitLine(const char* begin, const char* end, unsigned char tab) {
   return rec;
 }
 
-}  // namespace
+TArchiveRec ArchiveLineEntry(std::string_view line, unsigned char archiveKey) {
+  const TArchiveLineFields fields = SplitArchiveLine(line);
+  return {CryptString(fields.DiscName, archiveKey), CryptString(fields.Directory, archiveKey),
+          CryptString(fields.ProgramName, archiveKey), CryptString(fields.Description, archiveKey)};
+}
+
+std::string_view ArchiveData(std::string_view fileBytes) {
+  const std::size_t stop = fileBytes.find(kEndOfData);
+  return stop == std::string_view::npos ? fileBytes : fileBytes.substr(0, stop);
+}
 
 std::optional<std::filesystem::path> FindArchiveFile(const std::filesystem::path& dir) {
   const std::filesystem::path file = FindFileAnyCase(dir.string(), kArchiveFileName);
@@ -64,13 +84,23 @@ TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir) {
   TArchiveIndexFile opened;
   const std::optional<std::filesystem::path> file = FindArchiveFile(dir);
   if (!file) return opened;
-  opened.FFile.reset(std::fopen(file->c_str(), "rb"));
-  if (!opened.FFile) {
+  opened.FFile.Reset(open(file->c_str(), O_RDONLY | O_CLOEXEC));
+  if (!opened.IsOpen()) {
     const int code = errno;
     return TError{code, file->string() + ": " + SystemReason(code)};
   }
   opened.FPath = *file;
   return opened;
+}
+
+TResult<TFileImage> TArchiveIndexFile::Map(TFileImage::TPaging paging) const {
+  return TFileImage::Map(FFile.Get(), FPath.string(), paging);
+}
+
+std::size_t TArchiveEntries::size() const { return FArchive->LineCount(); }
+
+TArchiveRec TArchiveEntries::operator[](std::size_t i) const {
+  return ArchiveLineEntry(FArchive->Line(i), FArchive->Key());
 }
 
 TResult<bool> TArchive::LoadArchive(const std::filesystem::path& dir, unsigned char archiveKey) {
@@ -83,69 +113,89 @@ TResult<bool> TArchive::LoadArchive(const std::filesystem::path& dir, unsigned c
   return true;
 }
 
-TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveKey) {
+TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveKey,
+                                  const std::atomic<bool>* cancel) {
   FreeArchive();
   if (!file.IsOpen()) return Success();
-  std::FILE* const in = file.FFile.get();
-  auto fail = [&](int code) -> TStatus {
-    FreeArchive();
-    return TError{code, file.FPath.string() + ": " + SystemReason(code)};
-  };
-  // The size of what was opened: the name may have gone or changed since.
-  struct stat st {};
-  if (fstat(fileno(in), &st) != 0) return fail(errno);
-  const auto size = static_cast<std::size_t>(st.st_size);
-  // One read into the buffer that the entries will point into.
-  FBuffer = std::make_unique_for_overwrite<char[]>(size + 1);
-  const std::size_t got = std::fread(FBuffer.get(), 1, size, in);
-  const bool readFailed = std::ferror(in) != 0;
-  const int readErrno = errno;
-  if (readFailed) return fail(readErrno != 0 ? readErrno : EIO);
-  FDataSize = got;
-  ParseBuffer(archiveKey);
+  // The pages come in as the walk below reads them, piece by piece, so that a cancel is heard.
+  TResult<TFileImage> image = file.Map(TFileImage::TPaging::OnDemand);
+  if (!image) return image.Error();
+  FImage.emplace(std::move(image).Value());
+  FKey = archiveKey;
+  if (!Index(cancel)) FreeArchive();
   return Success();
 }
 
 void TArchive::LoadArchiveBytes(std::string_view fileBytes, unsigned char archiveKey) {
   FreeArchive();
-  FBuffer = std::make_unique_for_overwrite<char[]>(fileBytes.size() + 1);
-  std::memcpy(FBuffer.get(), fileBytes.data(), fileBytes.size());
-  FDataSize = fileBytes.size();
-  ParseBuffer(archiveKey);
+  FCopy.assign(fileBytes);
+  FKey = archiveKey;
+  Index(nullptr);
 }
 
 void TArchive::FreeArchive() {
-  FEntries.clear();
-  FEntries.shrink_to_fit();
-  FBuffer.reset();
-  FDataSize = 0;
+  FLineStarts.clear();
+  FLineStarts.shrink_to_fit();
+  FImage.reset();
+  FCopy.clear();
+  FCopy.shrink_to_fit();
+  FData = {};
 }
 
-const char* TArchive::LineStart(std::size_t i) const {
-  return i < FEntries.size() ? FEntries[i].DiscName.data() : DataEnd();
-}
+bool TArchive::Index(const std::atomic<bool>* cancel) {
+  const std::string_view bytes = FImage ? FImage->Bytes() : std::string_view(FCopy);
+  const bool mapped = FImage && FImage->Mapped();
 
-void TArchive::ParseBuffer(unsigned char archiveKey) {
-  char* const data = FBuffer.get();
-  if (const char* stop = FindByte(data, data + FDataSize, kEndOfData)) {
-    FDataSize = static_cast<std::size_t>(stop - data);
+  // First the end of the data, piece by piece: this pass also brings the file's pages in, each
+  // piece asked for one piece ahead of its use.
+  std::size_t size = bytes.size();
+  for (std::size_t from = 0; from < size; from += kPieceSize) {
+    if (Cancelled(cancel)) return false;
+    const std::size_t piece = std::min(kPieceSize, size - from);
+    if (mapped && from + piece < size) {
+      ReadAhead(bytes.data() + from + piece, std::min(kPieceSize, size - from - piece));
+    }
+    const void* stop = std::memchr(bytes.data() + from, kEndOfData, piece);
+    if (stop != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data());
   }
-  const char* const end = data + FDataSize;
+  FData = bytes.substr(0, size);
 
-  // Unscramble everything in one pass. Separators and line ends are not scrambled in the file,
-  // so after this pass they read as their own value XOR the key; they belong to no field.
-  CryptBytes(data, FDataSize, archiveKey);
-  const auto tab = static_cast<unsigned char>(kTab ^ archiveKey);
-  const auto cr = static_cast<unsigned char>(kCr ^ archiveKey);
-  const auto lf = static_cast<unsigned char>(kLf ^ archiveKey);
-
-  FEntries.reserve(static_cast<std::size_t>(std::count(data, data + FDataSize, static_cast<char>(cr))) + 1);
+  // Then the lines: one starts at the beginning and after each CR (and after an LF that follows
+  // the CR), as long as data remains.
+  const char* const data = FData.data();
+  const char* const end = data + FData.size();
   const char* line = data;
+  const char* nextCheck = data + kPieceSize;
   while (line < end) {
-    const char* lineEnd = FindByte(line, end, cr);
-    if (lineEnd == nullptr) lineEnd = end;
-    FEntries.push_back(SplitLine(line, lineEnd, tab));
+    if (line >= nextCheck) {
+      if (Cancelled(cancel)) return false;
+      nextCheck = line + kPieceSize;
+    }
+    FLineStarts.push_back(static_cast<std::uint64_t>(line - data));
+    const char* lineEnd = FindByte(line, end, kCr);
+    if (lineEnd == nullptr) break;
     line = lineEnd + 1;
-    if (line < end && static_cast<unsigned char>(*line) == lf) ++line;
+    if (line < end && *line == kLf) ++line;
   }
+  FLineStarts.shrink_to_fit();
+  return true;
+}
+
+std::string_view TArchive::Line(std::size_t i) const {
+  const std::size_t begin = FLineStarts[i];
+  std::size_t end = i + 1 < FLineStarts.size() ? FLineStarts[i + 1] : FData.size();
+  // The line end that follows (CR, or CR LF) is no part of the line.
+  if (end - begin >= 2 && FData[end - 1] == kLf && FData[end - 2] == kCr) {
+    end -= 2;
+  } else if (end > begin && FData[end - 1] == kCr) {
+    end -= 1;
+  }
+  return FData.substr(begin, end - begin);
+}
+
+std::size_t TArchive::LineAt(std::size_t offset, std::size_t hint) const {
+  const auto first = FLineStarts.begin() + static_cast<std::ptrdiff_t>(std::min(hint, LineCount()));
+  const auto found = std::lower_bound(first, FLineStarts.end(), offset);
+  if (found == FLineStarts.end() || *found != offset) return LineCount();
+  return static_cast<std::size_t>(found - FLineStarts.begin());
 }

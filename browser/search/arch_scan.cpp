@@ -105,7 +105,8 @@ TScanLevel BestScanLevel() {
 #endif
 }
 
-TPatternScan::TPatternScan(std::string_view pattern, bool caseSensitive, TScanLevel level)
+TPatternScan::TPatternScan(std::string_view pattern, bool caseSensitive, TScanLevel level,
+                           unsigned char key)
     : FLevel(level) {
   FPattern.reserve(pattern.size());
   for (char c : pattern) {
@@ -126,6 +127,10 @@ TPatternScan::TPatternScan(std::string_view pattern, bool caseSensitive, TScanLe
         (FRare2 == FRare1 || Commonness(FPattern[i]) < Commonness(FPattern[FRare2]))) {
       FRare2 = i;
     }
+  }
+  // The rarity above is that of the plain bytes; the tests themselves run on the scrambled ones.
+  for (TPatternByte& byte : FPattern) {
+    byte.Value = static_cast<unsigned char>((byte.Value ^ key) | byte.Mask);
   }
 }
 

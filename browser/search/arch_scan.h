@@ -1,6 +1,8 @@
 // The byte scan under the archive search: finds a pattern in a buffer of code page 1250 text,
 // either exactly or with a..z and A..Z taken as equal (the folding of UpperAscii; no other byte
-// folds). It tests many positions at once with the widest vector instructions the processor has
+// folds). The text may be scrambled with a one-byte XOR key (the archive index as it lies in its
+// file): the pattern is then scrambled alike, and the folding still holds, since the key changes
+// the same bits of both sides. It tests many positions at once with the widest vector instructions the processor has
 // and compares the whole pattern only where its two rarest bytes agree.
 #pragma once
 
@@ -17,8 +19,9 @@ TScanLevel BestScanLevel();
 
 class TPatternScan {
  public:
-  // A non-empty pattern.
-  TPatternScan(std::string_view pattern, bool caseSensitive, TScanLevel level = BestScanLevel());
+  // A non-empty pattern, sought in text whose bytes are XOR-scrambled with key (0: plain text).
+  TPatternScan(std::string_view pattern, bool caseSensitive, TScanLevel level = BestScanLevel(),
+               unsigned char key = 0);
 
   std::size_t Size() const { return FPattern.size(); }
 
@@ -28,7 +31,9 @@ class TPatternScan {
 
   // One pattern byte as a test on a text byte t: t | Mask == Value. Without case sensitivity a
   // letter has Mask 0x20, which maps exactly 'A' and 'a' (and so on) to the same value; every
-  // other byte, and every byte of a case-sensitive pattern, has Mask 0 and must be equal.
+  // other byte, and every byte of a case-sensitive pattern, has Mask 0 and must be equal. For
+  // scrambled text, t = c ^ key for the plain byte c, and c | 0x20 == v exactly when
+  // t | 0x20 == (v ^ key) | 0x20: the test keeps its Mask and takes the scrambled Value.
   struct TPatternByte {
     unsigned char Mask;
     unsigned char Value;

@@ -1,10 +1,12 @@
-// The matching step of the archive search: which entries of the loaded archive index match a
-// pattern, in index order, before the results window sorts them. The pattern and the entries are
-// code page 1250 bytes; without case sensitivity only a..z and A..Z are taken as equal (the folding
-// of UpperAscii), so Polish letters match only in the case typed.
+// The matching step of the archive search: which entries of the archive index match a pattern,
+// in index order, before the results window sorts them. The pattern and the entries are code
+// page 1250 bytes; without case sensitivity only a..z and A..Z are taken as equal (the folding of
+// UpperAscii), so Polish letters match only in the case typed. The index is searched as it lies
+// in its file, scrambled, for the scrambled pattern; nothing is unscrambled to search it.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,3 +23,20 @@ std::vector<std::size_t> SearchArchiveRows(const TArchive& archive, bool byName,
 std::vector<std::size_t> SearchArchiveRows(const TArchive& archive, bool byName, bool byDescription,
                                            bool caseSensitive, std::string_view pattern,
                                            TScanLevel level);
+
+// What the search asks of one index: the bytes of a whole index file (a 0x1A in them ends the
+// data), scrambled with Key.
+struct TArchiveScan {
+  std::string_view FileBytes;
+  unsigned char Key = 0;
+  bool ByName = false;
+  bool ByDescription = false;
+  bool CaseSensitive = false;
+  TScanLevel Level = BestScanLevel();
+};
+
+// The same search straight over the bytes of an index file, with no line index: found gets each
+// listed line (scrambled, without its line end, a view into FileBytes), in file order. For a
+// whole search in one pass over a file, as `vexa-disc search --archive` runs it.
+void ScanArchiveLines(const TArchiveScan& scan, std::string_view pattern,
+                      const std::function<void(std::string_view line)>& found);

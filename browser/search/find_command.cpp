@@ -85,10 +85,9 @@ void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezion
     Discard(frmZnalezione);
   }
 
-  const TArchive* index = archive && pattern && context.Archive ? context.Archive() : nullptr;
-  if (index != nullptr && !archFound.isNull() &&
-      SearchArchive(*index, context.MainWindow, byName, byDescription, caseSensitive, *archFound,
-                    *pattern)) {
+  if (archive && pattern && context.Archive && !archFound.isNull() &&
+      SearchArchive(context.Archive, context.MainWindow, byName, byDescription, caseSensitive,
+                    *archFound, *pattern)) {
     if (!archFound.isNull()) ShowTopmost(*archFound);
     return;
   }

@@ -208,6 +208,13 @@ bool TfrmArchZnalez::eventFilter(QObject* watched, QEvent* event) {
 
 bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bool byDescription,
                    bool caseSensitive, TfrmArchZnalez& form, std::string_view pattern) {
+  return SearchArchive([&archive] { return &archive; }, mainWindow, byName, byDescription,
+                       caseSensitive, form, pattern);
+}
+
+bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mainWindow,
+                   bool byName, bool byDescription, bool caseSensitive, TfrmArchZnalez& form,
+                   std::string_view pattern) {
   // The progress window paints itself in event passes that hold back input; the windows are
   // still checked after them, since whatever else runs there may free them.
   const QPointer<TfrmArchZnalez> target(&form);
@@ -216,16 +223,19 @@ bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bo
   if (!busy.isNull()) busy->setCursor(Qt::WaitCursor);
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+  // The index may still be on its way from the disc: the wait happens under the window above.
+  const TArchive* const index = archive();
   const std::vector<std::size_t> hits =
-      SearchArchiveRows(archive, byName, byDescription, caseSensitive, pattern);
+      index != nullptr ? SearchArchiveRows(*index, byName, byDescription, caseSensitive, pattern)
+                       : std::vector<std::size_t>();
   const bool found = !hits.empty() && !target.isNull();
   if (found) {
-    const std::vector<TArchiveRec>& entries = archive.ArchiveEntries();
+    const TArchiveEntries entries = index->ArchiveEntries();
     std::vector<TArchGridRow> rows(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i) {
-      const TArchiveRec& entry = entries[hits[i]];
-      rows[i].Cells = {std::string(entry.ProgramName), std::string(entry.DiscName),
-                       std::string(entry.Directory), std::string(entry.Description)};
+      TArchiveRec entry = entries[hits[i]];
+      rows[i].Cells = {std::move(entry.ProgramName), std::move(entry.DiscName),
+                       std::move(entry.Directory), std::move(entry.Description)};
     }
     TArchGrid& grid = *target->lstArchFind;
     grid.Model().SetRows(std::move(rows));  // the hits replace the empty row

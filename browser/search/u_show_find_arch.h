@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string_view>
 
 class TArchive;
@@ -54,3 +55,9 @@ unsigned char ArchJumpCharacter(int key, Qt::KeyboardModifiers modifiers);
 // row current. True when something was found.
 bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bool byDescription,
                    bool caseSensitive, TfrmArchZnalez& form, std::string_view pattern);
+
+// The same with the index got from archive once the progress window shows (null: no index, no
+// hit): a search that has to wait for the index's read waits under that window.
+bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mainWindow,
+                   bool byName, bool byDescription, bool caseSensitive, TfrmArchZnalez& form,
+                   std::string_view pattern);

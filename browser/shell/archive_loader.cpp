@@ -1,12 +1,8 @@
 #include "browser/shell/archive_loader.h"
 
+#include <system_error>
+#include <thread>
 #include <utility>
-
-TArchiveLoader::TRead TArchiveLoader::Read(TArchiveIndexFile file, unsigned char archiveKey) {
-  TRead read;
-  read.Status = read.Index.ReadArchiveFile(std::move(file), archiveKey);
-  return read;
-}
 
 void TArchiveLoader::Open(TArchiveIndexFile file, unsigned char archiveKey) {
   Drop();
@@ -15,28 +11,41 @@ void TArchiveLoader::Open(TArchiveIndexFile file, unsigned char archiveKey) {
 }
 
 void TArchiveLoader::StartReading() {
-  if (!FWaiting || FRead.valid()) return;
-  // A thread when one can be had; otherwise the read runs when the index is asked for.
-  FRead = std::async(std::launch::async | std::launch::deferred, &TArchiveLoader::Read,
-                     std::move(*FWaiting), FKey);
+  if (!FWaiting || FRead != nullptr) return;
+  auto read = std::make_shared<TRead>();
+  read->File = std::move(*FWaiting);
+  std::future<void> done = read->Done.get_future();
+  try {
+    std::thread([read, key = FKey] {
+      read->Status = read->Index.ReadArchiveFile(std::move(read->File), key, &read->Cancel);
+      read->Done.set_value();
+    }).detach();
+  } catch (const std::system_error&) {
+    *FWaiting = std::move(read->File);  // no thread to be had: Finish reads it here
+    return;
+  }
   FWaiting.reset();
+  FRead = std::move(read);
+  FDone = std::move(done);
 }
 
 TStatus TArchiveLoader::Finish(TArchive& target) {
-  TRead read;
-  if (FRead.valid()) {
-    read = FRead.get();
+  TStatus status = Success();
+  if (FRead != nullptr) {
+    FDone.wait();
+    target = std::move(FRead->Index);
+    status = FRead->Status;
+    FRead.reset();
   } else if (FWaiting) {
-    read = Read(std::move(*FWaiting), FKey);
+    status = target.ReadArchiveFile(std::move(*FWaiting), FKey);
     FWaiting.reset();
-  } else {
-    return Success();
   }
-  target = std::move(read.Index);
-  return read.Status;
+  return status;
 }
 
 void TArchiveLoader::Drop() {
   FWaiting.reset();
-  if (FRead.valid()) (void)FRead.get();
+  if (FRead != nullptr) FRead->Cancel = true;
+  FRead.reset();
+  FDone = std::future<void>();
 }

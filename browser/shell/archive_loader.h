@@ -1,20 +1,24 @@
 // The archive index of earlier discs, read in the background. The index file can be tens of
 // megabytes (a slow drive takes seconds over it), and the browser needs it only for the archive
-// search, so the start-up opens the file and hands it over here; the read starts in a thread of
-// its own once the main window has been painted (page faults of a large read would slow the
-// window's own start), and the archive search waits for it to end.
+// search, so the start-up opens the file and hands it over here; once the main window has been
+// painted (page faults of a large read would slow the window's own start), a thread of its own
+// maps the file and walks it, which brings its pages in from the disc and finds its lines. The
+// archive search waits for that walk to end; closing the browser never does: a dropped walk
+// stops at its next piece and ends on its own.
 #pragma once
 
 #include "browser/search/arch.h"
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 
 class TArchiveLoader {
  public:
   TArchiveLoader() = default;
-  // Waits for a read still in progress.
-  ~TArchiveLoader() = default;
+  // Drops a read still in progress, without waiting for it.
+  ~TArchiveLoader() { Drop(); }
   TArchiveLoader(const TArchiveLoader&) = delete;
   TArchiveLoader& operator=(const TArchiveLoader&) = delete;
 
@@ -25,26 +29,30 @@ class TArchiveLoader {
   void StartReading();
 
   // True from Open until Finish.
-  bool Pending() const { return FWaiting.has_value() || FRead.valid(); }
+  bool Pending() const { return FWaiting.has_value() || FRead != nullptr; }
   // True from StartReading until Finish.
-  bool Reading() const { return FRead.valid(); }
+  bool Reading() const { return FRead != nullptr; }
 
   // Waits for the read (or reads here, when it never started) and moves the index into target.
   // The read's error (naming the file and the system's reason) is given back; target is empty
   // then. Nothing pending: target stays as it is.
   TStatus Finish(TArchive& target);
 
-  // Drops the kept file, or the index of a read (waiting for it to end), unread or unused.
+  // Drops the kept file, or the read in progress (which stops soon; nobody waits for it).
   void Drop();
 
  private:
+  // What the reading thread and the loader share; the last of the two to let go frees it.
   struct TRead {
+    TArchiveIndexFile File;
     TArchive Index;
     TStatus Status = Success();
+    std::atomic<bool> Cancel{false};
+    std::promise<void> Done;
   };
-  static TRead Read(TArchiveIndexFile file, unsigned char archiveKey);
 
   std::optional<TArchiveIndexFile> FWaiting;
   unsigned char FKey = 0;
-  std::future<TRead> FRead;  // from std::async: its end waits for the thread
+  std::shared_ptr<TRead> FRead;
+  std::future<void> FDone;
 };

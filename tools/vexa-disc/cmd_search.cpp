@@ -73,23 +73,32 @@ int SearchCatalogue(const TSearchArgs& a, const std::string& pattern) {
   return found ? 0 : 1;
 }
 
+// The index is searched where it lies, mapped and scrambled, in one pass; only the lines found
+// are split and unscrambled.
 int SearchArchiveIndex(const TSearchArgs& a, const std::string& pattern) {
-  TArchive archive;
-  const auto loaded = archive.LoadArchive(a.DiscDir, a.ArchiveKey);
-  if (!loaded) {
-    std::fprintf(stderr, "%s\n", loaded.Error().Message.c_str());
+  TResult<TArchiveIndexFile> file = OpenArchiveFile(a.DiscDir);
+  if (!file) {
+    std::fprintf(stderr, "%s\n", file.Error().Message.c_str());
     return 1;
   }
-  if (!loaded.Value()) {
+  if (!file.Value().IsOpen()) {
     std::fprintf(stderr, "%s/%s: missing\n", a.DiscDir.c_str(), std::string(kArchiveFileName).c_str());
     return 1;
   }
-  const auto rows = SearchArchiveRows(archive, a.ByName, a.ByDescription, a.CaseSensitive, pattern);
-  for (const auto i : rows) {
-    const auto& e = archive.ArchiveEntries()[i];
-    PrintFields({e.ProgramName, e.DiscName, e.Directory, e.Description});
+  const TResult<TFileImage> bytes = file.Value().Map(TFileImage::TPaging::AtOnce);
+  if (!bytes) {
+    std::fprintf(stderr, "%s\n", bytes.Error().Message.c_str());
+    return 1;
   }
-  return rows.empty() ? 1 : 0;
+  bool found = false;
+  const TArchiveScan scan{bytes.Value().Bytes(), a.ArchiveKey, a.ByName, a.ByDescription,
+                          a.CaseSensitive};
+  ScanArchiveLines(scan, pattern, [&](std::string_view line) {
+    const TArchiveRec e = ArchiveLineEntry(line, a.ArchiveKey);
+    PrintFields({e.ProgramName, e.DiscName, e.Directory, e.Description});
+    found = true;
+  });
+  return found ? 0 : 1;
 }
 
 }  // namespace
