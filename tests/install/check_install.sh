@@ -33,6 +33,11 @@ for program in vexa_cds slajdy vexa-disc; do
     fail "man page of $program lacks its NAME section"
 done
 
+# vexa-disc runs info and check in its helper, which it finds relative to itself.
+[ -x "$prefix/libexec/vexa/vexa-disc-host" ] || fail "libexec/vexa/vexa-disc-host missing"
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vexa-disc" info "$prefix" 2>&1 |
+  grep -q "cannot start" && fail "installed vexa-disc info does not find its helper"
+
 applications=$prefix/share/applications
 for entry in vexa_cds slajdy; do
   file=$applications/$entry.desktop

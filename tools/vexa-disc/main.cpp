@@ -2,6 +2,7 @@
 #include "browser/shell/program_options.h"
 #include "tools/vexa-disc/command_help.h"
 #include "tools/vexa-disc/commands.h"
+#include "tools/vexa-disc/host_commands.h"
 
 #include <cstdio>
 #include <string>
@@ -11,7 +12,7 @@ namespace {
 
 struct TCommand {
   const char* Name;
-  int (*Run)(const TArgs&);
+  int (*Run)(const TArgs&);  // null: run by the helper (host_commands.h)
   const char* Usage;
 };
 
@@ -24,8 +25,8 @@ constexpr TCommand kCommands[] = {
     {"options", CmdOptions, "options FILE"},
     {"unzip", CmdUnzip, "unzip [--password=P] [--keep-existing] [--flat] [--test] ARCHIVE DESTDIR"},
     {"zipinfo", CmdZipinfo, "zipinfo ARCHIVE"},
-    {"info", CmdInfo, "info [DISC]"},
-    {"check", CmdCheck, "check DISCDIR"},
+    {"info", nullptr, "info [DISC]"},
+    {"check", nullptr, "check DISCDIR"},
 };
 
 std::string UsageLines() {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   for (const auto& c : kCommands) {
     if (name != c.Name) continue;
     if (AsksForHelp(argv + 2, argv + argc)) return PrintCommandHelp(c);
+    if (c.Run == nullptr) return RunHostCommand(argv);
     return c.Run(TArgs(argv + 2, argv + argc));
   }
   std::fprintf(stderr, "vexa-disc: unknown command '%s'\n", argv[1]);
