@@ -181,11 +181,19 @@ int ParseRecords(std::string_view section, int fieldCount, std::vector<TRecord>&
 
 // ---------------------------------------------------------------------------------------------
 
+void TCatalogue::ParseLayout(std::string_view image, int layout) {
+  if (layout == 1) {
+    Layout1CategoryCount = ParseRecords(Section(image, 1), kCategoryFieldCount, Layout1Categories);
+    Layout1ProgramCount = ParseRecords(Section(image, 2), kProgramFieldCount, Layout1Programs);
+  } else {
+    Layout2CategoryCount = ParseRecords(Section(image, 3), kCategoryFieldCount, Layout2Categories);
+    Layout2ProgramCount = ParseRecords(Section(image, 4), kProgramFieldCount, Layout2Programs);
+  }
+}
+
 void TCatalogue::ParseCatalogue(std::string_view image, int layout) {
-  Layout1CategoryCount = ParseRecords(Section(image, 1), kCategoryFieldCount, Layout1Categories);
-  Layout1ProgramCount = ParseRecords(Section(image, 2), kProgramFieldCount, Layout1Programs);
-  Layout2CategoryCount = ParseRecords(Section(image, 3), kCategoryFieldCount, Layout2Categories);
-  Layout2ProgramCount = ParseRecords(Section(image, 4), kProgramFieldCount, Layout2Programs);
+  ParseLayout(image, 1);
+  ParseLayout(image, 2);
   ParseSection(Section(image, kSectionCount), kDiscInfoFieldCount, kDiscInfoLastTabField,
                DiscInfo, [] {});
   UseLayout(layout);
@@ -205,15 +213,34 @@ TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
   }
 }
 
+TStatus TCatalogue::LoadShownLayout(const std::string& appDir, int layout) {
+  try {
+    TResult<TFileImage> image = TFileImage::Read(FindFileAnyCase(appDir, kCatalogueFileName));
+    if (!image) return image.Error();
+    FImage = std::make_shared<const TFileImage>(std::move(image).Value());
+    FLayoutWaits[0] = FLayoutWaits[1] = true;
+    ParseSection(Section(FImage->Bytes(), kSectionCount), kDiscInfoFieldCount,
+                 kDiscInfoLastTabField, DiscInfo, [] {});
+    UseLayout(layout);
+    return Success();
+  } catch (const std::bad_alloc&) {
+    return TError{ENOMEM, "Brak pamięci na bufor danych."};
+  }
+}
+
 void TCatalogue::UseLayout(int layout) {
+  if (layout != 1 && layout != 2) return;
+  if (FLayoutWaits[layout - 1]) {
+    ParseLayout(FImage->Bytes(), layout);
+    FLayoutWaits[layout - 1] = false;
+    if (!FLayoutWaits[0] && !FLayoutWaits[1]) FImage.reset();
+  }
   if (layout == 1) {
     CategoryCount = Layout1CategoryCount;
     ProgramCount = Layout1ProgramCount;
-  } else if (layout == 2) {
+  } else {
     CategoryCount = Layout2CategoryCount;
     ProgramCount = Layout2ProgramCount;
-  } else {
-    return;
   }
   FLayout = layout;
 }

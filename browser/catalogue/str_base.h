@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/disc_files.h"
+#include "base/file_image.h"
 #include "base/result.h"
 
 // A category of the tree (a category line, 5 fields).
@@ -88,10 +90,20 @@ class TCatalogue {
   // no capacity limits: every complete line becomes a record.
   void ParseCatalogue(std::string_view image, int layout);
 
-  // Makes layout 1 or 2 the one on screen (Categories, Programs and their counts); any other
-  // number leaves everything as it is.
+  // LoadCatalogue for the browser's start-up: parses the disc information and only the layout
+  // on screen, and keeps the file's image, so that the other layout is parsed by the UseLayout
+  // that first shows it. Until then its vectors and counts stay empty.
+  TStatus LoadShownLayout(const std::string& appDir, int layout);
+
+  // Makes layout 1 or 2 the one on screen (Categories, Programs and their counts), parsing it
+  // first when LoadShownLayout left it for later; any other number leaves everything as it is.
   void UseLayout(int layout);
 
  private:
+  void ParseLayout(std::string_view image, int layout);
+
   int FLayout = 0;  // the layout on screen, 0 for none
+  // The file's image while a layout waits to be parsed (LoadShownLayout), and which layouts do.
+  std::shared_ptr<const TFileImage> FImage;
+  bool FLayoutWaits[2] = {false, false};
 };

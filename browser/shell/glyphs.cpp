@@ -1,12 +1,18 @@
 #include "browser/shell/glyphs.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QIconEngine>
+#include <QStyle>
+#include <QStyleOption>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -219,16 +225,52 @@ void DrawCross(QPainter& p, const QColor& color) {
   p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
 }
 
-QIcon Glyph24(void (*draw)(QPainter&)) {
-  QIcon icon;
-  for (int size : {24, 32, 48}) {
-    icon.addPixmap(Paint(size, size, [&](QPainter& p) {
-      p.scale(size / 24.0, size / 24.0);
-      draw(p);
-    }));
+// A command glyph is drawn when a button first shows it, at the size shown, and kept: the main
+// window's eleven buttons then cost nothing before its first paint but the sizes it paints.
+class TGlyphEngine : public QIconEngine {
+ public:
+  explicit TGlyphEngine(void (*draw)(QPainter&)) : FDraw(draw) {}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    const int side = qMax(1, qMin(size.width(), size.height()));
+    const auto key = std::make_pair(side, static_cast<int>(mode));
+    const auto cached = FPixmaps.find(key);
+    if (cached != FPixmaps.end()) return cached->second;
+    QPixmap pixmap;
+    if (mode == QIcon::Normal || mode == QIcon::Active) {
+      pixmap = Paint(side, side, [this, side](QPainter& p) {
+        p.scale(side / 24.0, side / 24.0);
+        FDraw(p);
+      });
+    } else {
+      const QPixmap normal = this->pixmap(QSize(side, side), QIcon::Normal, state);
+      QStyleOption option;
+      option.palette = QApplication::palette();
+      pixmap = QApplication::style()->generatedIconPixmap(mode, normal, &option);
+    }
+    FPixmaps.emplace(key, pixmap);
+    return pixmap;
   }
-  return icon;
-}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap shown = pixmap(rect.size() * scale, mode, state);
+    shown.setDevicePixelRatio(scale);
+    painter->drawPixmap(rect.topLeft(), shown);
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+  QIconEngine* clone() const override { return new TGlyphEngine(FDraw); }
+
+ private:
+  void (*FDraw)(QPainter&);
+  std::map<std::pair<int, int>, QPixmap> FPixmaps;
+};
+
+QIcon Glyph24(void (*draw)(QPainter&)) { return QIcon(new TGlyphEngine(draw)); }
+
+void DrawHelpGlyph(QPainter& p) { DrawQuestion(p, kBlue); }
 
 }  // namespace
 
@@ -273,7 +315,7 @@ QIcon CommandGlyph(TCommandGlyph kind) {
     case TCommandGlyph::Exit: return Glyph24(DrawExit);
     case TCommandGlyph::Find: return Glyph24(DrawFind);
     case TCommandGlyph::Option: return Glyph24(DrawOption);
-    case TCommandGlyph::Help: return Glyph24([](QPainter& p) { DrawQuestion(p, kBlue); });
+    case TCommandGlyph::Help: return Glyph24(DrawHelpGlyph);
     case TCommandGlyph::Tree: return Glyph24(DrawTree);
     case TCommandGlyph::About: return Glyph24(DrawInfoDisc);
     case TCommandGlyph::Exec: return Glyph24(DrawExec);

@@ -256,7 +256,7 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
   state.DriveRoot = location.Value().DriveRoot;
   state.DiscLabel = GetDiscLabel(state.DriveRoot);
 
-  const TStatus loaded = state.Catalogue.LoadCatalogue(state.AppDir, state.Options.Drzewo);
+  const TStatus loaded = state.Catalogue.LoadShownLayout(state.AppDir, state.Options.Drzewo);
   if (!loaded) {
     ShowErrorReport(FileReadError(loaded.Error().Message));
     return 1;
