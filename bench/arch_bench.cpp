@@ -1,32 +1,44 @@
-// The archive index on the capacity disc (300,001 entries): LoadArchive against one plain read of
-// the same file, the memory the loaded index holds against the file's size, and archive searches
-// (with and without letter case, a pattern that hits about 0.1 % of the entries and one that hits
-// none) against grep -c -F (-i) with LC_ALL=C over the unscrambled text of the same index, all in
-// one run. The ratios are printed at the end.
+// The archive index on the capacity disc (300,001 entries, some 66 MB), each figure beside its
+// target:
+//   - loading it to a searchable state (LoadArchive) against one plain read of the same file
+//     into memory, both inside this process;
+//   - the memory of its own that the loaded index holds, against the file's size;
+//   - `vexa-disc search --archive` as a user runs it, the whole process with its output written
+//     to a file, against `grep -c -F` (-i without letter case, LC_ALL=C) over the unscrambled
+//     text of the same index, for a pattern that hits about 0.1 % of the entries and one that
+//     hits none;
+//   - the search inside the process (SearchArchiveRows), for the record;
+//   - scaling: loading and searching indexes of 1, 4 and 16 times the capacity index (the file
+//     repeated), in time per megabyte and memory per line.
+// Contenders run in interleaved rounds (interleaved_rounds.h). What the run writes lives in
+// /dev/shm and is removed at the end.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
+#include "bench/interleaved_rounds.h"
 #include "browser/search/arch.h"
 #include "browser/search/arch_search.h"
-#include "bench/ratio_reporter.h"
 
-extern char** environ;
+namespace fs = std::filesystem;
 
 namespace {
 
-const std::filesystem::path kDiscDir = VEXA_CAPACITY_DISC;
+const fs::path kDiscDir = VEXA_CAPACITY_DISC;
+const fs::path kWork = "/dev/shm/vexa-bench-arch";
+constexpr int kRounds = 15;
+constexpr int kScales[] = {1, 4, 16};
 
 struct TPattern {
   const char* Label;
@@ -42,144 +54,180 @@ const TPattern kPatterns[] = {
     {"nocase/none", "zzyzx qwerty", false},
 };
 
-std::filesystem::path gIndexFile;
-std::filesystem::path gTextFile;
+fs::path gIndexFile;
 std::uintmax_t gIndexSize = 0;
-TArchive gArchive;
-std::size_t gHeldBytes = 0;  // heap the loaded index holds
+fs::path gTextFile;
+const std::string gOutFile = (kWork / "out.txt").string();
+TInterleavedRounds gRounds;
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 std::size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 }
 
-void BM_PlainRead(benchmark::State& state) {
-  for (auto _ : state) {
-    auto buffer = std::make_unique_for_overwrite<char[]>(gIndexSize);
-    std::FILE* in = std::fopen(gIndexFile.c_str(), "rb");
-    const std::size_t got = std::fread(buffer.get(), 1, gIndexSize, in);
-    std::fclose(in);
-    benchmark::DoNotOptimize(buffer.get());
-    if (got != gIndexSize) state.SkipWithError("short read");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gIndexSize));
+std::optional<double> PlainRead(const fs::path& file) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::uintmax_t size = fs::file_size(file);
+  auto buffer = std::make_unique_for_overwrite<char[]>(size);
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return std::nullopt;
+  const std::size_t got = std::fread(buffer.get(), 1, size, in);
+  std::fclose(in);
+  benchmark::DoNotOptimize(buffer.get());
+  if (got != size) return std::nullopt;
+  return Since(start);
 }
 
-void BM_LoadArchive(benchmark::State& state) {
-  for (auto _ : state) {
-    TArchive archive;
-    if (!archive.LoadArchive(kDiscDir, kDefaultArchiveKey).Ok()) state.SkipWithError("load");
-    benchmark::DoNotOptimize(archive.ArchiveLastIndex());
-  }
-  state.counters["entries"] = static_cast<double>(gArchive.ArchiveEntries().size());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * gIndexSize));
+std::optional<double> Load(const fs::path& dir) {
+  const auto start = std::chrono::steady_clock::now();
+  TArchive archive;
+  if (!archive.LoadArchive(dir, kDefaultArchiveKey).Ok()) return std::nullopt;
+  benchmark::DoNotOptimize(archive.ArchiveLastIndex());
+  return Since(start);
 }
 
-void BM_SearchArchive(benchmark::State& state, const TPattern& pattern) {
+void BM_Load(benchmark::State& state) {
+  gRounds.Run(state, "load", {{"LoadArchive", [] { return Load(kDiscDir); }},
+                              {"PlainRead", [] { return PlainRead(gIndexFile); }}});
+}
+
+void BM_Process(benchmark::State& state, const TPattern& pattern) {
+  std::vector<std::string> ours = {VEXA_DISC_PATH, "search", "--archive"};
+  if (pattern.CaseSensitive) ours.push_back("--case");
+  ours.insert(ours.end(), {kDiscDir.string(), Cp1250ToUtf8(pattern.Text)});
+  std::vector<std::string> grep = {"grep", "-c", "-F"};
+  if (!pattern.CaseSensitive) grep.push_back("-i");
+  grep.insert(grep.end(), {"-e", pattern.Text, gTextFile.string()});
+  static std::string cLocale = "LC_ALL=C", path = "PATH=/usr/bin:/bin";
+  static char* grepEnv[] = {cLocale.data(), path.data(), nullptr};
+  gRounds.Run(state, std::string("process/") + pattern.Label,
+              {{"vexa-disc search", [ours] { return TimeProcess(ours, gOutFile); }},
+               {"grep -c", [grep] { return TimeProcess(grep, gOutFile, grepEnv); }}});
+}
+
+void BM_InProcessSearch(benchmark::State& state, const TArchive& archive, const TPattern& pattern) {
   std::size_t rows = 0;
   for (auto _ : state) {
-    rows = SearchArchiveRows(gArchive, true, true, pattern.CaseSensitive, pattern.Text).size();
+    rows = SearchArchiveRows(archive, true, true, pattern.CaseSensitive, pattern.Text).size();
     benchmark::DoNotOptimize(rows);
   }
   state.counters["hits"] = static_cast<double>(rows);
-  state.counters["hit%"] =
-      100.0 * static_cast<double>(rows) / static_cast<double>(gArchive.ArchiveEntries().size());
 }
 
-// grep started directly (no shell), its count thrown away; the wall time includes its start.
-void BM_Grep(benchmark::State& state, const TPattern& pattern) {
-  std::vector<std::string> args = {"grep", "-c", "-F"};
-  if (!pattern.CaseSensitive) args.push_back("-i");
-  args.insert(args.end(), {"-e", pattern.Text, gTextFile.string()});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envText = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-  std::vector<char*> envp = {envText[0].data(), envText[1].data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  double childCpu = 0;
-  for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "grep", &actions, nullptr, argv.data(), envp.data()) != 0) {
-      state.SkipWithError("grep did not start");
-      break;
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    childCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+// The index as a text file for grep: the unscrambled fields, TAB-separated, one line each.
+bool WriteTextFile(const TArchive& archive) {
+  std::ofstream out(gTextFile, std::ios::binary);
+  for (const TArchiveRec& e : archive.ArchiveEntries()) {
+    out << e.DiscName << '\t' << e.Directory << '\t' << e.ProgramName << '\t' << e.Description
+        << '\n';
   }
-  posix_spawn_file_actions_destroy(&actions);
-  // grep's own processor time, which the parent's CPU column does not see.
-  state.counters["child_cpu"] = benchmark::Counter(childCpu, benchmark::Counter::kAvgIterations);
+  return static_cast<bool>(out.flush());
 }
 
-bool Prepare() {
-  const std::optional<std::filesystem::path> file = FindArchiveFile(kDiscDir);
-  if (!file) {
-    std::fprintf(stderr, "no archive index in %s (build the capacity_disc target)\n",
-                 kDiscDir.c_str());
-    return false;
+// Loads and searches the index repeated scale times: time per MB and heap per line, medians.
+struct TScaleFigures {
+  double LoadMsPerMb = 0, SearchMsPerMb = 0, HeapBytesPerLine = 0, HeapPerFile = 0;
+};
+
+std::optional<TScaleFigures> MeasureScale(int scale) {
+  const fs::path dir = kWork / ("x" + std::to_string(scale));
+  fs::create_directories(dir);
+  {
+    std::ifstream in(gIndexFile, std::ios::binary);
+    const std::string once((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(dir / "snd.dll", std::ios::binary);
+    for (int i = 0; i < scale; ++i) out << once;
+    if (!out.flush()) return std::nullopt;
   }
-  gIndexFile = *file;
-  gIndexSize = std::filesystem::file_size(gIndexFile);
-  // The loader makes no temporary allocations (one buffer, the records reserved once), so what
-  // it holds after loading is also its peak.
-  const std::size_t before = HeapInUse();
-  if (!gArchive.LoadArchive(kDiscDir, kDefaultArchiveKey).Ok()) return false;
-  gHeldBytes = HeapInUse() - before;
-  // The same index as a text file for grep: the unscrambled fields, TAB-separated, one per line.
-  gTextFile = std::filesystem::temp_directory_path() / "vexa-bench-archive.txt";
-  std::FILE* out = std::fopen(gTextFile.c_str(), "wb");
-  if (out == nullptr) return false;
-  for (const TArchiveRec& e : gArchive.ArchiveEntries()) {
-    std::string line;
-    for (std::string_view field : {e.DiscName, e.Directory, e.ProgramName, e.Description}) {
-      if (!line.empty()) line += '\t';
-      line += field;
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
+  const double megabytes = static_cast<double>(fs::file_size(dir / "snd.dll")) / 1e6;
+  std::vector<double> loads, searches;
+  TScaleFigures figures;
+  for (int round = 0; round < 5; ++round) {
+    const std::size_t before = HeapInUse();
+    const auto start = std::chrono::steady_clock::now();
+    TArchive archive;
+    if (!archive.LoadArchive(dir, kDefaultArchiveKey).Ok()) return std::nullopt;
+    loads.push_back(Since(start));
+    figures.HeapBytesPerLine =
+        static_cast<double>(HeapInUse() - before) / static_cast<double>(archive.LineCount());
+    figures.HeapPerFile = static_cast<double>(HeapInUse() - before) / (megabytes * 1e6);
+    const auto searchStart = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(SearchArchiveRows(archive, true, true, false, "zzyzx qwerty").size());
+    searches.push_back(Since(searchStart));
   }
-  return std::fclose(out) == 0;
+  fs::remove_all(dir);
+  figures.LoadMsPerMb = TInterleavedRounds::MedianOf(loads) * 1e3 / megabytes;
+  figures.SearchMsPerMb = TInterleavedRounds::MedianOf(searches) * 1e3 / megabytes;
+  return figures;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (!Prepare()) return 1;
-  benchmark::RegisterBenchmark("PlainRead", BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark("LoadArchive", BM_LoadArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
-  for (const TPattern& p : kPatterns) {
-    benchmark::RegisterBenchmark(("SearchArchive/" + std::string(p.Label)).c_str(), BM_SearchArchive, p)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(("Grep/" + std::string(p.Label)).c_str(), BM_Grep, p)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+  const std::optional<fs::path> file = FindArchiveFile(kDiscDir);
+  if (!file) {
+    std::fprintf(stderr, "no archive index in %s (build the capacity_disc target)\n",
+                 kDiscDir.c_str());
+    return 1;
   }
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::filesystem::remove(gTextFile);
+  gIndexFile = *file;
+  gIndexSize = fs::file_size(gIndexFile);
+  fs::create_directories(kWork);
+  gTextFile = kWork / "archive.txt";
 
-  // Wall time is what the targets name; processor time is printed too, since a busy machine
-  // stretches wall times unevenly.
-  auto ratio = [&](const std::string& a, const std::string& b, double target) {
-    if (!reporter.Has(a) || !reporter.Has(b)) return;
-    std::printf("%-28s / %-20s = %5.2f wall, %5.2f cpu  (target <= %.1f)\n", a.c_str(), b.c_str(),
-                reporter.Seconds(a) / reporter.Seconds(b),
-                reporter.CpuSeconds(a) / reporter.CpuSeconds(b), target);
-  };
-  std::printf("\nratios (%.1f MB, %zu entries):\n", static_cast<double>(gIndexSize) / 1e6,
-              gArchive.ArchiveEntries().size());
-  ratio("LoadArchive", "PlainRead", 3.0);
-  std::printf("%-28s / %-20s = %5.2f  (target <= 2.0)\n", "memory of loaded index", "file size",
-              static_cast<double>(gHeldBytes) / static_cast<double>(gIndexSize));
-  for (const TPattern& p : kPatterns) {
-    ratio("SearchArchive/" + std::string(p.Label), "Grep/" + std::string(p.Label), 0.5);
+  // The loader's own memory: the heap it holds once loaded (the mapped file is the system's).
+  TArchive archive;
+  const std::size_t before = HeapInUse();
+  if (!archive.LoadArchive(kDiscDir, kDefaultArchiveKey).Ok() || !WriteTextFile(archive)) {
+    fs::remove_all(kWork);
+    return 1;
   }
+  const std::size_t held = HeapInUse() - before;
+
+  benchmark::RegisterBenchmark("Load", BM_Load)
+      ->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+  for (const TPattern& p : kPatterns) {
+    benchmark::RegisterBenchmark((std::string("Process/") + p.Label).c_str(), BM_Process, p)
+        ->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+  }
+  for (const TPattern& p : kPatterns) {
+    benchmark::RegisterBenchmark((std::string("InProcessSearch/") + p.Label).c_str(),
+                                 BM_InProcessSearch, std::cref(archive), p)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+  benchmark::RunSpecifiedBenchmarks();
+
+  std::printf("\nratios (%.1f MB, %zu entries), medians of interleaved rounds:\n",
+              static_cast<double>(gIndexSize) / 1e6, archive.LineCount());
+  gRounds.PrintRatio("load", "LoadArchive", "PlainRead", 1.2);
+  const double memory = static_cast<double>(held) / static_cast<double>(gIndexSize);
+  std::printf("%-50s %8.2f MB / %8.2f MB = %5.3fx  target <= 0.10x  %s\n",
+              "memory of the loaded index : file size", static_cast<double>(held) / 1e6,
+              static_cast<double>(gIndexSize) / 1e6, memory, memory <= 0.1 ? "met" : "NOT MET");
+  for (const TPattern& p : kPatterns) {
+    gRounds.PrintRatio(std::string("process/") + p.Label, "vexa-disc search", "grep -c", 0.5);
+  }
+
+  std::printf("\nscaling (the index repeated; linear: the same time per MB at every size):\n");
+  std::optional<TScaleFigures> first;
+  for (const int scale : kScales) {
+    const std::optional<TScaleFigures> f = MeasureScale(scale);
+    if (!f) {
+      std::printf("%2dx: failed\n", scale);
+      continue;
+    }
+    if (!first) first = f;
+    std::printf("%2dx: load %.3f ms/MB (%.2fx of 1x), search %.3f ms/MB (%.2fx of 1x), "
+                "own memory %.1f bytes/line = %.3fx the file  target: linear, <= 0.10x\n",
+                scale, f->LoadMsPerMb, f->LoadMsPerMb / first->LoadMsPerMb, f->SearchMsPerMb,
+                f->SearchMsPerMb / first->SearchMsPerMb, f->HeapBytesPerLine, f->HeapPerFile);
+  }
+  fs::remove_all(kWork);
   benchmark::Shutdown();
   return 0;
 }

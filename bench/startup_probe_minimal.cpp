@@ -1,12 +1,10 @@
-// The anchor of the start-up benchmark: a minimal Qt Widgets program that shows one window with
-// a 200-item tree and a 750-item list and ends at once after its first paint, as the browser's
-// probe does.
+// The anchor of the start-up benchmark: the least a Qt Widgets program does to show something, a
+// QWidget with one QLabel, ending at once after its first paint, as the browser's probe does.
 #include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QListWidget>
+#include <QLabel>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 
@@ -26,15 +24,8 @@ class TFirstPaint : public QObject {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QWidget window;
-  auto* tree = new QTreeWidget;
-  auto* list = new QListWidget;
-  auto* layout = new QHBoxLayout(&window);
-  layout->addWidget(tree);
-  layout->addWidget(list);
-  for (int i = 0; i < 200; ++i) new QTreeWidgetItem(tree, QStringList(QStringLiteral("Kategoria %1").arg(i)));
-  QStringList names;
-  for (int i = 0; i < 750; ++i) names << QStringLiteral("Program %1").arg(i);
-  list->addItems(names);
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(new QLabel(QStringLiteral("VEXA-CD")));
   window.resize(640, 480);
   TFirstPaint firstPaint;
   window.installEventFilter(&firstPaint);
