@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -165,6 +166,29 @@ TEST_F(ArchZnalezTest, SearchFillsSortsAndSizesTheGridKeepingHiddenColumnsWithTh
   EXPECT_TRUE(Form->findChildren<TfrmInfo*>().isEmpty());
   EXPECT_TRUE(MainWindow.findChildren<TfrmInfo*>().isEmpty());
   EXPECT_EQ(MainWindow.cursor().shape(), Qt::ArrowCursor);
+}
+
+// The index may still be being read when the search starts: the progress window is up while the
+// search waits for it, and no index at all finds nothing.
+TEST_F(ArchZnalezTest, TheProgressWindowShowsWhileTheSearchWaitsForTheIndex) {
+  bool asked = false;
+  const bool found = SearchArchive(
+      [&]() -> const TArchive* {
+        asked = true;
+        const QList<TfrmInfo*> info = MainWindow.findChildren<TfrmInfo*>();
+        EXPECT_EQ(info.size(), 1);
+        if (!info.isEmpty()) {
+          EXPECT_TRUE(info.front()->isVisible());
+          EXPECT_EQ(info.front()->Label1->text(), "Wyszukiwanie w archiwum trwa...");
+        }
+        return &Archive;
+      },
+      &MainWindow, true, true, false, *Form, Cp("lampa"));
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(MainWindow.findChildren<TfrmInfo*>().isEmpty());
+  EXPECT_FALSE(SearchArchive([]() -> const TArchive* { return nullptr; }, &MainWindow, true, true,
+                             false, *Form, Cp("lampa")));
 }
 
 TEST_F(ArchZnalezTest, NoHitLeavesTheEmptyRow) {
