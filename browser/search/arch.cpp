@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "base/system_reason.h"
 #include "browser/search/crypt.h"
@@ -95,6 +96,16 @@ TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir) {
 
 TResult<TFileImage> TArchiveIndexFile::Map(TFileImage::TPaging paging) const {
   return TFileImage::Map(FFile.Get(), FPath.string(), paging);
+}
+
+TResult<std::size_t> TArchiveIndexFile::Read(char* to, std::size_t size) const {
+  for (;;) {
+    const ssize_t got = read(FFile.Get(), to, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno == EINTR) continue;
+    const int code = errno;
+    return TError{code, FPath.string() + ": " + std::generic_category().message(code)};
+  }
 }
 
 std::size_t TArchiveEntries::size() const { return FArchive->LineCount(); }

@@ -70,6 +70,10 @@ class TArchiveIndexFile {
   // be closed afterwards. An error names the file and the system's reason.
   TResult<TFileImage> Map(TFileImage::TPaging paging) const;
 
+  // Reads the next at most size bytes of the file into to; 0 at its end. An error names the file
+  // and the system's reason.
+  TResult<std::size_t> Read(char* to, std::size_t size) const;
+
  private:
   friend TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir);
   std::filesystem::path FPath;

@@ -3,6 +3,7 @@
 // catalogue, or over the archive index, and prints the results in the order the search gives
 // them. Exit status 0 when something was found, 1 when nothing was, 2 for a usage error.
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,8 +74,11 @@ int SearchCatalogue(const TSearchArgs& a, const std::string& pattern) {
   return found ? 0 : 1;
 }
 
-// The index is searched where it lies, mapped and scrambled, in one pass; only the lines found
-// are split and unscrambled.
+// The index is read in pieces into one buffer and each piece's whole lines are searched, still
+// scrambled, as they come (the buffer stays in the processor's cache, and no page of the file is
+// mapped); only the lines found are split and unscrambled.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+
 int SearchArchiveIndex(const TSearchArgs& a, const std::string& pattern) {
   TResult<TArchiveIndexFile> file = OpenArchiveFile(a.DiscDir);
   if (!file) {
@@ -85,19 +89,40 @@ int SearchArchiveIndex(const TSearchArgs& a, const std::string& pattern) {
     std::fprintf(stderr, "%s/%s: missing\n", a.DiscDir.c_str(), std::string(kArchiveFileName).c_str());
     return 1;
   }
-  const TResult<TFileImage> bytes = file.Value().Map(TFileImage::TPaging::AtOnce);
-  if (!bytes) {
-    std::fprintf(stderr, "%s\n", bytes.Error().Message.c_str());
-    return 1;
-  }
   bool found = false;
-  const TArchiveScan scan{bytes.Value().Bytes(), a.ArchiveKey, a.ByName, a.ByDescription,
-                          a.CaseSensitive};
-  ScanArchiveLines(scan, pattern, [&](std::string_view line) {
+  const auto print = [&](std::string_view line) {
     const TArchiveRec e = ArchiveLineEntry(line, a.ArchiveKey);
     PrintFields({e.ProgramName, e.DiscName, e.Directory, e.Description});
     found = true;
-  });
+  };
+  std::string buffer;
+  std::size_t held = 0;  // bytes of a line not complete yet, at the buffer's start
+  for (bool last = false; !last;) {
+    buffer.resize(held + kReadPiece);
+    const TResult<std::size_t> got = file.Value().Read(buffer.data() + held, kReadPiece);
+    if (!got) {
+      std::fprintf(stderr, "%s\n", got.Error().Message.c_str());
+      return 1;
+    }
+    std::size_t size = held + got.Value();
+    last = got.Value() == 0;
+    if (const void* stop = std::memchr(buffer.data() + held, 0x1A, got.Value())) {
+      size = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.data());
+      last = true;
+    }
+    // The whole lines: up to the last CR that has a byte after it (which may be its LF).
+    std::size_t whole = size;
+    if (!last) {
+      const void* cr = size > 1 ? memrchr(buffer.data(), '\r', size - 1) : nullptr;
+      whole = cr == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(cr) - buffer.data()) + 1;
+      if (whole > 0 && buffer[whole] == '\n') ++whole;
+    }
+    ScanArchiveLines({std::string_view(buffer.data(), whole), a.ArchiveKey, a.ByName,
+                      a.ByDescription, a.CaseSensitive},
+                     pattern, print);
+    held = size - whole;
+    std::memmove(buffer.data(), buffer.data() + whole, held);
+  }
   return found ? 0 : 1;
 }
 
