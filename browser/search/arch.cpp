@@ -104,7 +104,7 @@ TResult<std::size_t> TArchiveIndexFile::Read(char* to, std::size_t size) const {
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno == EINTR) continue;
     const int code = errno;
-    return TError{code, FPath.string() + ": " + std::generic_category().message(code)};
+    return TError{code, FPath.string() + ": " + SystemReason(code)};
   }
 }
 
