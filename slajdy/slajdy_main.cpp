@@ -1,9 +1,10 @@
 // slajdy [DIR]: the slide show. Its INI file is named after the program ("slajdy.ini") and lies
 // in DIR when given, else in the program's own directory, else (an installed program) on the
-// mounted disc; so do the pictures it lists. With nothing to show the program ends at once,
-// without a window or a message, with exit code 0.
+// mounted disc; so do the pictures it lists. DIR may be a disc image, mounted for the show. With
+// nothing to show the program ends at once, without a window or a message, with exit code 0.
 #include "browser/shell/file_any_case.h"
 #include "browser/shell/program_options.h"
+#include "platform/disc_image.h"
 #include "platform/disc_location.h"
 #include "slajdy/main.h"
 #include "slajdy/show_list.h"
@@ -13,23 +14,28 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <cstdio>
+
 namespace {
 
 constexpr const char* kHelp =
-    "usage: slajdy [DIR]\n"
+    "usage: slajdy [DIR | IMAGE]\n"
     "\n"
     "Shows full screen, one at a time, the pictures that slajdy.ini in DIR lists. Without DIR:\n"
-    "the program's own directory, else the disc the desktop mounted. A click shows the next\n"
-    "picture; \"Pomiń pokaz\" or a key that types a character ends the show.\n"
+    "the program's own directory, else the disc the desktop mounted. IMAGE: a disc image (ISO\n"
+    "9660 or UDF), mounted read-only for the show; its show lies beside the disc's vexa.dat.\n"
+    "A click shows the next picture; \"Pomiń pokaz\" or a key that types a character ends the\n"
+    "show.\n"
     "\n"
     "Options:\n"
     "  -h, --help   show this help\n"
     "  --version    show the version\n"
     "\n"
-    "Exit status: 0.\n"
+    "Exit status: 0; 1 when IMAGE could not be opened.\n"
     "\n"
     "Example:\n"
     "  slajdy /media/$USER/VEXA_2001\n"
+    "  slajdy vexa-2001.iso\n"
     "\n"
     "Manual: man slajdy\n";
 
@@ -44,6 +50,15 @@ QString ShowDirectory(int argc, char** argv, const std::string& iniName) {
   return disc ? QFile::decodeName(disc.Value().AppDir.c_str()) : own;
 }
 
+// The show's directory on a disc image: beside the disc's catalogue, else the image's root.
+TResult<QString> ShowDirectoryOnImage(const std::string& imagePath, TMountedImage& image) {
+  TResult<TMountedImage> mounted = MountDiscImage(imagePath, SystemImageMounters());
+  if (!mounted) return mounted.Error();
+  image = std::move(mounted).Value();
+  const auto disc = DiscLocationOnImage(imagePath, image.MountPoint());
+  return QFile::decodeName(disc ? disc.Value().AppDir.c_str() : image.MountPoint().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +70,18 @@ int main(int argc, char** argv) {
 
   const std::string iniName =
       IniFileNameFor(QFile::encodeName(QApplication::applicationFilePath()).toStdString());
-  const QString dir = ShowDirectory(argc, argv, iniName);
+  TMountedImage image;  // unmounted when the show ends
+  QString dir;
+  if (argc > 1 && IsDiscImageArgument(argv[1])) {
+    TResult<QString> onImage = ShowDirectoryOnImage(argv[1], image);
+    if (!onImage) {
+      std::fprintf(stderr, "slajdy: %s\n", onImage.Error().Message.c_str());
+      return 1;
+    }
+    dir = onImage.Value();
+  } else {
+    dir = ShowDirectory(argc, argv, iniName);
+  }
   TfSplash fSplash(dir, QFile::decodeName(QByteArray::fromStdString(iniName)));
   if (fSplash.Terminated()) return 0;
   // The whole screen also where no window manager handles the full-screen request.

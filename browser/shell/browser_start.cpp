@@ -16,7 +16,10 @@ int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument
   Browser().ApplicationTitle = QStringLiteral("VEXA-CD");
 
   TfrmMain frmMain;
-  if (const std::optional<int> early = frmMain.FormCreate(discArgument)) return *early;
+  if (const std::optional<int> early = frmMain.FormCreate(discArgument)) {
+    Browser().DiscImage.Release();  // an image whose disc did not open is unmounted at once
+    return *early;
+  }
   // Closing the main window ends the run, even while a window of its own (help, search results)
   // is still open: the tear-down then saves the settings and the lock goes.
   QObject::connect(&frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit);

@@ -9,6 +9,7 @@
 //     CurrentCategory  key of the category whose programs the list shows (code page 1250)
 //     CopySource, CopyTarget, CopySize   the copy in progress (copy command, copy window)
 //     Options          the settings (PELTA.INI), loaded at start, saved on exit and by Opcje
+//     DiscImage        the mount of a disc image given as DISC, while the browser runs
 //   unit StrBase, Arch
 //     Catalogue        the catalogue: layouts, working arrays, ShownPrograms, FoundCategoryKeys
 //     Archive          the archive index of earlier discs, once ArchiveLoader has read it
@@ -27,6 +28,7 @@
 #include "browser/search/arch.h"
 #include "browser/shell/archive_loader.h"
 #include "browser/settings/ini_tools.h"
+#include "platform/disc_image.h"
 
 #include <QString>
 
@@ -45,6 +47,7 @@ struct TBrowserState {
   std::string CopyTarget;
   std::int64_t CopySize = 0;
   TOption Options;
+  TMountedImage DiscImage;
 
   TCatalogue Catalogue;
   TArchive Archive;

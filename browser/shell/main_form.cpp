@@ -7,6 +7,7 @@
 #include "browser/shell/hint_window.h"
 #include "browser/shell/qt_text.h"
 #include "platform/disc_label.h"
+#include "platform/disc_image.h"
 #include "platform/disc_location.h"
 #include "platform/disc_path.h"
 
@@ -247,7 +248,7 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
   LoadOptions(state.Options, BrowserSettingsFile());
   state.Options.InterfejsN = 2;
 
-  TResult<TDiscLocation> location = FindDiscLocation(discArgument);
+  TResult<TDiscLocation> location = OpenDisc(discArgument, state.DiscImage);
   if (!location) {
     ShowErrorReport(QString::fromStdString(location.Error().Message));
     return 1;
@@ -298,6 +299,7 @@ void TfrmMain::FormDestroy() {
   state.Catalogue = TCatalogue();
   state.ArchiveLoader.Drop();
   state.Archive.FreeArchive();
+  state.DiscImage.Release();  // last: nothing of the disc may be open any more
 }
 
 // ---- layout ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "browser/shell/program_options.h"
 #include "tools/vexa-disc/command_help.h"
 #include "tools/vexa-disc/commands.h"
+#include "tools/vexa-disc/disc_argument.h"
 #include "tools/vexa-disc/host_commands.h"
 
 #include <cstdio>
@@ -14,19 +15,20 @@ struct TCommand {
   const char* Name;
   int (*Run)(const TArgs&);  // null: run by the helper (host_commands.h)
   const char* Usage;
+  bool ReadsDisc = false;  // its first positional argument is a disc, which may be an image
 };
 
 constexpr TCommand kCommands[] = {
     {"build", CmdBuild, "build [--archive-key=N] SRCDIR DISCDIR"},
-    {"dump", CmdDump, "dump [--archive-key=N] DISCDIR"},
+    {"dump", CmdDump, "dump [--archive-key=N] DISCDIR", true},
     {"search", CmdSearch,
      "search [--names] [--descriptions] [--case] [--archive] [--layout=N] [--archive-key=N] "
-     "DISCDIR PATTERN"},
+     "DISCDIR PATTERN", true},
     {"options", CmdOptions, "options FILE"},
     {"unzip", CmdUnzip, "unzip [--password=P] [--keep-existing] [--flat] [--test] ARCHIVE DESTDIR"},
     {"zipinfo", CmdZipinfo, "zipinfo ARCHIVE"},
-    {"info", nullptr, "info [DISC]"},
-    {"check", nullptr, "check DISCDIR"},
+    {"info", nullptr, "info [DISC]", true},
+    {"check", nullptr, "check DISCDIR", true},
 };
 
 std::string UsageLines() {
@@ -66,8 +68,10 @@ int main(int argc, char** argv) {
   for (const auto& c : kCommands) {
     if (name != c.Name) continue;
     if (AsksForHelp(argv + 2, argv + argc)) return PrintCommandHelp(c);
-    if (c.Run == nullptr) return RunHostCommand(argv);
-    return c.Run(TArgs(argv + 2, argv + argc));
+    const TArgs args(argv + 2, argv + argc);
+    // A disc image is mounted by the helper, which has the means; vexa-disc itself stays lean.
+    if (c.Run == nullptr || (c.ReadsDisc && DiscArgumentIsFile(args))) return RunHostCommand(argv);
+    return c.Run(args);
   }
   std::fprintf(stderr, "vexa-disc: unknown command '%s'\n", argv[1]);
   return Usage();
