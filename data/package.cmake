@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # The browser starts Windows programs through wine and other files through xdg-open when present;
-# Qt's Wayland plugin lets the windows run natively on a Wayland desktop.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
+# Qt's Wayland plugin lets the windows run natively on a Wayland desktop; a disc image given as the
+# disc is mounted through udisks2, else through fuseiso9660.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, udisks2, fuseiso9660")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 include(CPack)

@@ -11,6 +11,7 @@ packages=(
   zip unzip libarchive-tools p7zip-full python3 xvfb xauth x11-utils xdotool imagemagick xorriso
   e2fsprogs util-linux fonts-dejavu-core fonts-urw-base35
   desktop-file-utils appstream man-db groff-base dpkg-dev file
+  fuseiso9660 fuse dbus-daemon python3-dbus python3-gi
 )
 
 missing=()

@@ -113,13 +113,14 @@ constexpr THelp kHelps[] = {
      "that are missing or fail the browser's test, screenshots that cannot be decoded, and\n"
      "categories that no tree can reach. Lines ending in \"(note)\" are no errors: an\n"
      "encrypted archive entry, whose password the copy asks the user for. The counts follow\n"
-     "on stderr.\n"
+     "on stderr. DISCDIR may be a disc image, which is mounted read-only for the check.\n"
      "\nExit status:\n"
      "  0  no errors were found (notes may have been)\n"
-     "  1  errors were found, or no catalogue is in DISCDIR\n"
+     "  1  errors were found, or no catalogue is in DISCDIR, or the image cannot be opened\n"
      "  2  usage error\n"
      "\nExample:\n"
-     "  vexa-disc check /media/$USER/VEXA_2001\n"},
+     "  vexa-disc check /media/$USER/VEXA_2001\n"
+     "  vexa-disc check vexa-2001.iso\n"},
 };
 
 #undef ARCHIVE_KEY_OPTION
@@ -145,6 +146,8 @@ const char* const kToolHelp =
     "  0  success\n"
     "  1  failure, errors found, or (search) nothing found\n"
     "  2  usage error\n"
+    "\ninfo, dump, check and search also take a disc image (ISO 9660 or UDF) as the disc: it\n"
+    "is mounted read-only for the command, as the browser mounts it.\n"
     "\nExample:\n"
     "  vexa-disc build zrodla/ plyta/ && vexa-disc check plyta/\n";
 
