@@ -1,5 +1,7 @@
 #include "platform/disc_image_texts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -26,6 +28,10 @@ std::string ReadFailureReason(int errorNumber) {
 }  // namespace
 
 std::string ShellQuoted(const std::string& text) {
+  const auto plain = [](unsigned char c) {
+    return std::isalnum(c) || std::strchr("/._-+,:@%=", c) != nullptr || c >= 0x80;
+  };
+  if (!text.empty() && std::all_of(text.begin(), text.end(), plain)) return text;
   std::string quoted = "'";
   for (const char c : text) {
     if (c == '\'') {

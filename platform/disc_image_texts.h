@@ -15,5 +15,6 @@ std::string ImageWithoutCatalogueMessage(const std::string& path);
 std::string ImageNotMountedMessage(const std::string& path, const std::string& label,
                                    const std::vector<std::string>& reasons);
 
-// A path quoted for a POSIX shell, so a command shown to the user can be pasted as it is.
+// A path quoted for a POSIX shell where it needs it, so a command shown to the user can be
+// pasted as it is.
 std::string ShellQuoted(const std::string& text);

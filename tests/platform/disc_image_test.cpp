@@ -6,6 +6,7 @@
 #include "platform/disc_label.h"
 #include "platform/fuse_image_mounter.h"
 #include "tests/platform/disc_image_fixture.h"
+#include "tests/platform/run_command.h"
 #include "tests/platform/temp_tree.h"
 
 #include <fcntl.h>
@@ -136,7 +137,7 @@ TEST_F(DiscImages, WhenNothingCanMountTheMessageSaysWhyAndHowByHand) {
   EXPECT_NE(text.find("udisksctl loop-setup -r -f '" + Tree->Root() + "it'\\''s mine.iso'"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("/media/$USER/'VEXA_2001'"), std::string::npos) << text;
+  EXPECT_NE(text.find("/media/$USER/VEXA_2001\n"), std::string::npos) << text;
   EXPECT_NE(text.find("sudo mount -o loop,ro "), std::string::npos);
 }
 
@@ -232,6 +233,26 @@ TEST_F(FuseImages, BadImagesGiveTheirErrorsAndLeaveNothingMounted) {
     EXPECT_FALSE(ImageMounted(std::filesystem::canonical(c.Path).string())) << c.Path;
     EXPECT_TRUE(MountBaseEmpty()) << c.Path;
   }
+}
+
+TEST_F(FuseImages, VexaDiscWorksOnAnImageAndUnmountsAfter) {
+  const std::string image = std::filesystem::canonical(DemoImage).string();
+  // The FUSE way, also on a machine whose system bus has a udisks2 service.
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vexa-test-bus", 1);
+  const TCommandResult info = RunCommand({VEXA_DISC, "info", DemoImage});
+  EXPECT_EQ(info.ExitCode, 0) << info.Output;
+  EXPECT_NE(info.Output.find("DiscLabel\t[VEXA_2001]\n"), std::string::npos) << info.Output;
+  EXPECT_NE(info.Output.find("/vexa-images"), std::string::npos) << info.Output;
+  const TCommandResult search = RunCommand({VEXA_DISC, "search", "--names", DemoImage, "kostka"});
+  EXPECT_EQ(search.ExitCode, 0) << search.Output;
+  EXPECT_NE(search.Output.find("Kostka"), std::string::npos) << search.Output;
+  EXPECT_FALSE(ImageMounted(image));
+
+  const std::string text = Tree->File("lista.txt", "to nie jest obraz");
+  const TCommandResult bad = RunCommand({VEXA_DISC, "check", text});
+  EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_EQ(bad.Output, "vexa-disc: " + ImageNotAnImageMessage(text) + "\n");
+  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 
 }  // namespace

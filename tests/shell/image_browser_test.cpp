@@ -167,7 +167,7 @@ TEST_F(BrowserOnImage, WhenNothingCanMountItTheMessageTellsHowToByHand) {
       << text.toStdString();
   EXPECT_TRUE(text.contains("- udisks2: ")) << text.toStdString();
   EXPECT_TRUE(text.contains("- FUSE (fuseiso9660): brak programu fuseiso9660")) << text.toStdString();
-  EXPECT_TRUE(text.contains("udisksctl loop-setup -r -f '" + QString::fromStdString(DemoImage) + "'"));
+  EXPECT_TRUE(text.contains("udisksctl loop-setup -r -f " + QString::fromStdString(DemoImage) + "\n"));
   EXPECT_TRUE(text.contains("sudo mount -o loop,ro"));
   EXPECT_FALSE(ImageMounted(DemoImage));
 }
