@@ -45,9 +45,6 @@ constexpr std::int64_t kLargeFile = 1 << 20;
 
 const QString kCr = QStringLiteral("\r");
 
-const std::string kStatusBadCrc = "BAD CRC!";
-const std::string kStatusBadPassword = "Skiped! Bad password.";
-
 QString HostText(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 bool SkippedForPassword(const TZipUnit& zip) {
@@ -249,7 +246,7 @@ void TfrmKopiuj::WarnAboutSkippedEntries(const TZipUnit& zip) {
   QStringList names;
   int skipped = 0;
   for (const TZFItem& item : zip.ZipItems) {
-    if (item.Status != kStatusBadCrc && item.Status != kStatusBadPassword) continue;
+    if (!EntryNotUnpacked(item)) continue;
     if (++skipped <= kListedEntriesMax) {
       names << HostText(EntryNameToUtf8(item.Path + item.FileName, item.UnicodeName));
     }

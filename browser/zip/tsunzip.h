@@ -44,7 +44,7 @@ struct TZFItem {
   std::string FileName;  // file-name part, lower case; "[FOLDER]" for a directory entry
   std::string Ext;       // after the first dot of FileName, lower case
   std::string Path;      // directory part up to and including its last separator, lower case
-  std::string Status;    // outcome of the last run; empty until then
+  std::string Status;    // outcome of the last run (kStatus...); empty until then
   // The 32-bit fields as stored, unsigned: an entry may hold up to 4 GiB - 2 (all ones is the
   // ZIP64 marker).
   uint32_t HeaderOffset = 0;
@@ -60,6 +60,18 @@ struct TZFItem {
   // The name bytes are UTF-8 (else code page 1250); see zip_names.h.
   bool UnicodeName = false;
 };
+
+// The outcomes an entry's Status takes.
+inline constexpr const char* kStatusOk = "Ok.";
+inline constexpr const char* kStatusBadCrc = "BAD CRC!";
+inline constexpr const char* kStatusFileExists = "Skiped! File exists.";
+inline constexpr const char* kStatusBadPassword = "Skiped! Bad password.";
+
+// True when the last run meant to unpack the entry and did not (a bad CRC or password); an
+// existing file kept on request is no such failure.
+inline bool EntryNotUnpacked(const TZFItem& item) {
+  return item.Status == kStatusBadCrc || item.Status == kStatusBadPassword;
+}
 
 // The progress procedure; an exception it throws ends the run with error 22.
 using TRuntimeInfoProc = std::function<void()>;

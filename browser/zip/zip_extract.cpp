@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr const char* kStatusOk = "Ok.";
-constexpr const char* kStatusBadCrc = "BAD CRC!";
-constexpr const char* kStatusFileExists = "Skiped! File exists.";
-constexpr const char* kStatusBadPassword = "Skiped! Bad password.";
 constexpr uint32_t kProgressInterval = 200;  // milliseconds between progress calls
 
 }  // namespace

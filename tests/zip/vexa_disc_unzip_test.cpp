@@ -60,6 +60,12 @@ TEST(VexaDiscUnzip, LinesErrorAndExitStatus) {
   const TOutput again = RunTool("unzip --keep-existing '" + (dir / "good.zip") + "' '" + (dir / "out") + "'");
   EXPECT_EQ(again.Text, "Skiped! File exists.\ta\nerror 0: \n");
 
+  // A run whose only fault is an entry it could not unpack still fails.
+  WriteFile(dir / "crc.zip", BuildZip({StoredEntry("A", "1"), bad}));
+  const TOutput crc = RunTool("unzip '" + (dir / "crc.zip") + "' '" + (dir / "c") + "'");
+  EXPECT_EQ(crc.Text, "Ok.\ta\nBAD CRC!\tbad.txt\nerror 0: \n");
+  EXPECT_EQ(crc.Status, 1);
+
   const TOutput missing = RunTool("unzip '" + (dir / "none.zip") + "' '" + (dir / "out") + "'");
   EXPECT_EQ(missing.Text, "error 4: Can not open file " + (dir / "none.zip") + " !\n");
   EXPECT_EQ(missing.Status, 1);

@@ -99,13 +99,20 @@ int CmdUnzip(const TArgs& args) {
   sigaction(SIGINT, &previous, nullptr);
   if (showProgress) std::fputs("\r\033[K", stderr);
 
+  int notUnpacked = 0;
   for (const TZFItem& item : zip->ZipItems) {
     const std::string status = item.Status.empty() ? std::string("-") : item.Status;
     std::printf("%s\t%s\n", status.c_str(),
                 EntryNameToUtf8(item.Path + item.FileName, item.UnicodeName).c_str());
+    if (EntryNotUnpacked(item)) ++notUnpacked;
   }
   std::printf("error %d: %s\n", zip->ZipError, zip->ZipErrorMsg.c_str());
   const int error = zip->ZipError;
   zip->CloseZip();
-  return error == 0 ? 0 : 1;
+  // A run that skipped entries it was meant to unpack did not succeed, error 0 or not.
+  if (notUnpacked > 0) {
+    std::fprintf(stderr, "vexa-disc unzip: %d %s not unpacked\n", notUnpacked,
+                 notUnpacked == 1 ? "entry" : "entries");
+  }
+  return error == 0 && notUnpacked == 0 ? 0 : 1;
 }
