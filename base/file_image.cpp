@@ -40,6 +40,7 @@ TResult<TFileImage> TFileImage::Map(int fd, const std::string& path, TPaging pag
     if (mapped != MAP_FAILED) {
       image.FMapped = mapped;
       image.FMappedSize = size;
+      image.FGuard = TMappingGuard(mapped, size);
       return image;
     }
   }
@@ -66,6 +67,7 @@ TResult<TFileImage> TFileImage::Map(int fd, const std::string& path, TPaging pag
 TFileImage::TFileImage(TFileImage&& other) noexcept
     : FMapped(std::exchange(other.FMapped, nullptr)),
       FMappedSize(std::exchange(other.FMappedSize, 0)),
+      FGuard(std::move(other.FGuard)),
       FBuffer(std::move(other.FBuffer)) {}
 
 TFileImage& TFileImage::operator=(TFileImage&& other) noexcept {
@@ -73,6 +75,7 @@ TFileImage& TFileImage::operator=(TFileImage&& other) noexcept {
     Release();
     FMapped = std::exchange(other.FMapped, nullptr);
     FMappedSize = std::exchange(other.FMappedSize, 0);
+    FGuard = std::move(other.FGuard);
     FBuffer = std::move(other.FBuffer);
   }
   return *this;
@@ -81,6 +84,7 @@ TFileImage& TFileImage::operator=(TFileImage&& other) noexcept {
 TFileImage::~TFileImage() { Release(); }
 
 void TFileImage::Release() {
+  FGuard = TMappingGuard();
   if (FMapped != nullptr) munmap(FMapped, FMappedSize);
   FMapped = nullptr;
   FMappedSize = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/mapping_guard.h"
 #include "base/result.h"
 
 class TFileImage {
@@ -35,11 +36,16 @@ class TFileImage {
 
   std::string_view Bytes() const;
 
+  // True when a page of the mapping could not be read (the file shrank under it, the disc went):
+  // those bytes read as zeros, and the bytes as a whole are not the file's.
+  bool Damaged() const { return FGuard.Damaged(); }
+
  private:
   TFileImage() = default;
   void Release();
 
   void* FMapped = nullptr;  // the mapping, when there is one
   std::size_t FMappedSize = 0;
+  TMappingGuard FGuard;     // watches the mapping
   std::string FBuffer;      // the bytes read, otherwise
 };

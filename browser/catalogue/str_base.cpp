@@ -5,8 +5,9 @@
 #include <new>
 #include <utility>
 
-#include "browser/shell/file_any_case.h"
 #include "base/file_image.h"
+#include "base/system_reason.h"
+#include "browser/shell/file_any_case.h"
 
 namespace {
 
@@ -205,6 +206,10 @@ TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
     const TResult<TFileImage> image = TFileImage::Read(path);
     if (!image) return image.Error();
     ParseCatalogue(image.Value().Bytes(), layout);
+    if (image.Value().Damaged()) {
+      *this = TCatalogue();
+      return TError{EIO, path + ": " + SystemReason(EIO)};
+    }
     return Success();
   } catch (const std::bad_alloc&) {
     // Named like every other read error: "path: reason". Nothing parsed so far stays.
@@ -214,17 +219,23 @@ TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
 }
 
 TStatus TCatalogue::LoadShownLayout(const std::string& appDir, int layout) {
+  const std::string path = FindFileAnyCase(appDir, kCatalogueFileName);
   try {
-    TResult<TFileImage> image = TFileImage::Read(FindFileAnyCase(appDir, kCatalogueFileName));
+    TResult<TFileImage> image = TFileImage::Read(path);
     if (!image) return image.Error();
     FImage = std::make_shared<const TFileImage>(std::move(image).Value());
     FLayoutWaits[0] = FLayoutWaits[1] = true;
     ParseSection(Section(FImage->Bytes(), kSectionCount), kDiscInfoFieldCount,
                  kDiscInfoLastTabField, DiscInfo, [] {});
     UseLayout(layout);
+    if (FImage != nullptr && FImage->Damaged()) {
+      *this = TCatalogue();
+      return TError{EIO, path + ": " + SystemReason(EIO)};
+    }
     return Success();
   } catch (const std::bad_alloc&) {
-    return TError{ENOMEM, "Brak pamięci na bufor danych."};
+    *this = TCatalogue();
+    return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};
   }
 }
 

@@ -132,9 +132,19 @@ TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveK
   TResult<TFileImage> image = file.Map(TFileImage::TPaging::OnDemand);
   if (!image) return image.Error();
   FImage.emplace(std::move(image).Value());
+  FPath = file.Path().string();
   FKey = archiveKey;
   if (!Index(cancel)) FreeArchive();
+  if (std::optional<TError> fault = ReadFault()) {
+    FreeArchive();
+    return *fault;
+  }
   return Success();
+}
+
+std::optional<TError> TArchive::ReadFault() const {
+  if (!FImage || !FImage->Damaged()) return std::nullopt;
+  return TError{EIO, FPath + ": " + SystemReason(EIO)};
 }
 
 void TArchive::LoadArchiveBytes(std::string_view fileBytes, unsigned char archiveKey) {
@@ -148,6 +158,7 @@ void TArchive::FreeArchive() {
   FLineStarts.clear();
   FLineStarts.shrink_to_fit();
   FImage.reset();
+  FPath.clear();
   FCopy.clear();
   FCopy.shrink_to_fit();
   FData = {};

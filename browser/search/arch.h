@@ -160,11 +160,17 @@ class TArchive {
   std::string_view Data() const { return FData; }
   unsigned char Key() const { return FKey; }
 
+  // Set when the file's bytes stopped being readable after the index was read (the disc went,
+  // a medium error): what was read since then is not the file's. The error names the file and
+  // the reason, as a failed read does.
+  std::optional<TError> ReadFault() const;
+
  private:
   // Takes the bytes and finds the lines; false when cancelled (the index is empty then).
   bool Index(const std::atomic<bool>* cancel);
 
   std::optional<TFileImage> FImage;  // the file's bytes (mapped or read)
+  std::string FPath;                 // the file's name, for errors
   std::string FCopy;                 // or a copy of bytes given in memory
   std::string_view FData;
   std::vector<std::uint64_t> FLineStarts;

@@ -5,6 +5,8 @@
 #include "browser/search/arch_search.h"
 #include "browser/search/display_memo.h"
 #include "browser/search/info.h"
+#include "browser/shell/browser_state.h"
+#include "browser/shell/ext_dial.h"
 #include "browser/shell/key_press_tracker.h"
 #include "browser/shell/qt_text.h"
 
@@ -228,15 +230,23 @@ bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mai
   const std::vector<std::size_t> hits =
       index != nullptr ? SearchArchiveRows(*index, byName, byDescription, caseSensitive, pattern)
                        : std::vector<std::size_t>();
-  const bool found = !hits.empty() && !target.isNull();
-  if (found) {
+  std::vector<TArchGridRow> rows(hits.size());
+  if (!hits.empty()) {
     const TArchiveEntries entries = index->ArchiveEntries();
-    std::vector<TArchGridRow> rows(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i) {
       TArchiveRec entry = entries[hits[i]];
       rows[i].Cells = {std::move(entry.ProgramName), std::move(entry.DiscName),
                        std::move(entry.Directory), std::move(entry.Description)};
     }
+  }
+  // Hits in bytes that could not be read are no hits: the file is reported unreadable instead.
+  if (const std::optional<TError> fault = index != nullptr ? index->ReadFault() : std::nullopt) {
+    rows.clear();
+    info.reset();
+    ShowErrorReport(FileReadError(fault->Message));
+  }
+  const bool found = !rows.empty() && !target.isNull();
+  if (found) {
     TArchGrid& grid = *target->lstArchFind;
     grid.Model().SetRows(std::move(rows));  // the hits replace the empty row
     grid.AutoSizeColumn(0);

@@ -2,12 +2,15 @@
 #include "browser/search/arch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/system_reason.h"
+#include "browser/search/arch_search.h"
 #include "browser/search/crypt.h"
 #include "tests/scratch_dir.h"
 
@@ -183,6 +186,26 @@ TEST_F(ArchiveFile, TheKeyIsAParameter) {
   TArchive archive;
   ASSERT_TRUE(archive.LoadArchive(FDir, 7).Value());
   EXPECT_EQ(archive.ArchiveEntries()[0].ProgramName, "Nazwa");
+}
+
+// The disc goes (or the file shrinks) after the index was read: the search reads zeros where the
+// lost pages were, and the index says the file could not be read, with its name and the reason.
+TEST_F(ArchiveFile, PagesLostAfterTheReadAreAReadFaultNotACrash) {
+  std::string lines;
+  while (lines.size() < 64 * 1024) lines += kFull + "\r\n";
+  Write("snd.dll", lines);
+  TArchive archive;
+  ASSERT_TRUE(archive.LoadArchive(FDir, kKey).Value());
+  EXPECT_FALSE(archive.ReadFault());
+  const std::size_t count = archive.LineCount();
+  EXPECT_EQ(SearchArchiveRows(archive, false, true, false, "strzelanina").size(), count);
+
+  ASSERT_EQ(truncate((FDir / "snd.dll").c_str(), 4096), 0);
+  EXPECT_LT(SearchArchiveRows(archive, false, true, false, "strzelanina").size(), count);
+  const std::optional<TError> fault = archive.ReadFault();
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->Code, EIO);
+  EXPECT_EQ(fault->Message, (FDir / "snd.dll").string() + ": " + SystemReason(EIO));
 }
 
 }  // namespace

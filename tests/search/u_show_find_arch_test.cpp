@@ -8,6 +8,8 @@
 #include "browser/search/info.h"
 #include "browser/search/u_show_find_arch.h"
 #include "base/code_page.h"
+#include "browser/shell/dialog_runner.h"
+#include "tests/scratch_dir.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -18,7 +20,9 @@
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +193,33 @@ TEST_F(ArchZnalezTest, TheProgressWindowShowsWhileTheSearchWaitsForTheIndex) {
   EXPECT_TRUE(MainWindow.findChildren<TfrmInfo*>().isEmpty());
   EXPECT_FALSE(SearchArchive([]() -> const TArchive* { return nullptr; }, &MainWindow, true, true,
                              false, *Form, Cp("lampa")));
+}
+
+// The index file became unreadable under the browser (the disc went): no hits from what could
+// not be read, but the read error, and the grid stays empty.
+TEST_F(ArchZnalezTest, AnIndexThatCouldNotBeReadGivesTheReadErrorAndNoHits) {
+  std::vector<TArchiveRec> recs;
+  const std::string name = Cp("Lampa");
+  const std::string disc = Cp("CD 2/99");
+  const std::string directory = Cp("LAMPA");
+  const std::string description = Cp("gra logiczna");
+  for (int i = 0; i < 2000; ++i) recs.push_back({disc, directory, name, description});
+  TScratchDir scratch("arch-gone");
+  const std::filesystem::path file = scratch.Path() / "snd.dll";
+  std::ofstream(file, std::ios::binary) << WriteArchiveIndex(recs, kDefaultArchiveKey).Value();
+  TArchive onDisc;
+  ASSERT_TRUE(onDisc.LoadArchive(scratch.Path(), kDefaultArchiveKey).Value());
+  ASSERT_EQ(truncate(file.c_str(), 4096), 0);
+
+  TScriptedDialogRunner runner;
+  runner.PushResult(1);
+  EXPECT_FALSE(SearchArchive(onDisc, &MainWindow, true, true, false, *Form, Cp("lampa")));
+  ASSERT_EQ(runner.Shown.size(), 1U);
+  EXPECT_TRUE(runner.Shown[0].Text.startsWith(
+      QString::fromStdString("Błąd: Nie mogę odczytać pliku " + file.string() + "\r\r")))
+      << runner.Shown[0].Text.toStdString();
+  EXPECT_EQ(Grid().RowCount(), 1);
+  EXPECT_TRUE(MainWindow.findChildren<TfrmInfo*>().isEmpty());
 }
 
 TEST_F(ArchZnalezTest, NoHitLeavesTheEmptyRow) {
