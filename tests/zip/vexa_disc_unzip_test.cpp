@@ -66,6 +66,18 @@ TEST(VexaDiscUnzip, LinesErrorAndExitStatus) {
   EXPECT_EQ(crc.Text, "Ok.\ta\nBAD CRC!\tbad.txt\nerror 0: \n");
   EXPECT_EQ(crc.Status, 1);
 
+  // The password asked for rather than given on the command line: read from stdin here.
+  WriteFile(dir / "secret.zip", BuildZip({EncryptEntry(StoredEntry("Tajne.txt", "t"), "haslo")}));
+  const std::string secret = "'" + (dir / "secret.zip") + "' '" + (dir / "s") + "'";
+  const TOutput asked = RunTool("unzip --password " + secret, "printf 'haslo\\n' |");
+  EXPECT_EQ(asked.Text, "Ok.\ttajne.txt\nerror 0: \n");
+  EXPECT_EQ(asked.Status, 0);
+  EXPECT_EQ(ReadFile(dir / "s/tajne.txt"), ToBytes("t"));
+  const TOutput wrong = RunTool("unzip --password " + secret, "printf 'zle\\n' |");
+  EXPECT_EQ(wrong.Text, "Skiped! Bad password.\ttajne.txt\nerror 0: \n");
+  EXPECT_EQ(wrong.Status, 1);
+  EXPECT_EQ(RunTool("unzip --password " + secret + " </dev/null").Status, 2);
+
   const TOutput missing = RunTool("unzip '" + (dir / "none.zip") + "' '" + (dir / "out") + "'");
   EXPECT_EQ(missing.Text, "error 4: Can not open file " + (dir / "none.zip") + " !\n");
   EXPECT_EQ(missing.Status, 1);

@@ -1,10 +1,12 @@
 // vexa-disc unzip: unpacks (or tests) an archive with the browser's own ZIP unit and prints
 // each entry's outcome, then the run's error code and message.
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "browser/zip/tsunzip.h"
@@ -19,6 +21,7 @@ extern "C" void OnInterrupt(int) { gInterrupted = 1; }
 
 struct TUnzipArgs {
   std::string Password;
+  bool AskPassword = false;  // --password alone: read it, so that no process list shows it
   bool KeepExisting = false;
   bool Flat = false;
   bool Test = false;
@@ -31,6 +34,8 @@ bool ParseArgs(const TArgs& args, TUnzipArgs& out) {
   for (const std::string& a : args) {
     if (a.rfind("--password=", 0) == 0) {
       out.Password = a.substr(11);
+    } else if (a == "--password") {
+      out.AskPassword = true;
     } else if (a == "--keep-existing") {
       out.KeepExisting = true;
     } else if (a == "--flat") {
@@ -48,6 +53,38 @@ bool ParseArgs(const TArgs& args, TUnzipArgs& out) {
   out.Archive = positional[0];
   out.DestDir = positional[1];
   return true;
+}
+
+// The password from the terminal, not echoed, after a prompt on stderr; or the first line of
+// stdin when it is no terminal. Nothing when there is none to be read.
+std::optional<std::string> ReadPassword() {
+  const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  termios saved {};
+  if (terminal) {
+    std::fputs("Password: ", stderr);
+    std::fflush(stderr);
+    if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+      termios quiet = saved;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+  }
+  std::string password;
+  bool ended = false;
+  for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    password += static_cast<char>(c);
+  }
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputc('\n', stderr);
+  }
+  if (!ended && password.empty()) return std::nullopt;
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
 }
 
 void DrawProgress(const TZipUnit& zip, int64_t total) {
@@ -70,10 +107,18 @@ int CmdUnzip(const TArgs& args) {
   TUnzipArgs a;
   if (!ParseArgs(args, a)) {
     std::fputs(
-        "usage: vexa-disc unzip [--password=P] [--keep-existing] [--flat] [--test] ARCHIVE "
+        "usage: vexa-disc unzip [--password[=P]] [--keep-existing] [--flat] [--test] ARCHIVE "
         "DESTDIR\n",
         stderr);
     return 2;
+  }
+  if (a.AskPassword) {
+    std::optional<std::string> password = ReadPassword();
+    if (!password) {
+      std::fputs("vexa-disc unzip: no password given\n", stderr);
+      return 2;
+    }
+    a.Password = std::move(*password);
   }
   auto zip = std::make_unique<TZipUnit>();
   if (zip->OpenZip(a.Archive) != 0) {

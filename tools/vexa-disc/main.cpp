@@ -25,7 +25,7 @@ constexpr TCommand kCommands[] = {
      "search [--names] [--descriptions] [--case] [--archive] [--layout=N] [--archive-key=N] "
      "DISCDIR PATTERN", true},
     {"options", CmdOptions, "options FILE"},
-    {"unzip", CmdUnzip, "unzip [--password=P] [--keep-existing] [--flat] [--test] ARCHIVE DESTDIR"},
+    {"unzip", CmdUnzip, "unzip [--password[=P]] [--keep-existing] [--flat] [--test] ARCHIVE DESTDIR"},
     {"zipinfo", CmdZipinfo, "zipinfo ARCHIVE"},
     {"info", nullptr, "info [DISC]", true},
     {"check", nullptr, "check DISCDIR", true},
