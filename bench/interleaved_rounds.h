@@ -92,8 +92,8 @@ class TInterleavedRounds {
     if (ratios.empty()) return;
     const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
     const double ratio = MedianOf(ratios);
-    std::printf("%-50s %8.2f ms / %8.2f ms = %5.2fx (rounds %.2f to %.2f)  target <= %.2fx  %s\n",
-                (ours + " : " + anchor).c_str(), Median(comparison, ours) * 1e3,
+    std::printf("%-60s %8.2f ms / %8.2f ms = %5.2fx (rounds %.2f to %.2f)  target <= %.2fx  %s\n",
+                (comparison + ": " + ours + " : " + anchor).c_str(), Median(comparison, ours) * 1e3,
                 Median(comparison, anchor) * 1e3, ratio, *lowest, *highest, target,
                 ratio <= target ? "met" : "NOT MET");
   }

@@ -77,7 +77,7 @@ int SearchCatalogue(const TSearchArgs& a, const std::string& pattern) {
 // The index is read in pieces into one buffer and each piece's whole lines are searched, still
 // scrambled, as they come (the buffer stays in the processor's cache, and no page of the file is
 // mapped); only the lines found are split and unscrambled.
-constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+constexpr std::size_t kReadPiece = std::size_t{1} << 17;
 
 int SearchArchiveIndex(const TSearchArgs& a, const std::string& pattern) {
   TResult<TArchiveIndexFile> file = OpenArchiveFile(a.DiscDir);
