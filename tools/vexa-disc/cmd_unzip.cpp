@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,19 +56,37 @@ bool ParseArgs(const TArgs& args, TUnzipArgs& out) {
   return true;
 }
 
+// The terminal's settings before the password prompt turned its echo off; a signal that ends
+// the program during the prompt (Ctrl+C) puts them back first, so the shell echoes again.
+termios gEchoing {};
+
+extern "C" void RestoreEchoAndEnd(int signal) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &gEchoing);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 // The password from the terminal, not echoed, after a prompt on stderr; or the first line of
 // stdin when it is no terminal. Nothing when there is none to be read.
 std::optional<std::string> ReadPassword() {
   const bool terminal = ::isatty(STDIN_FILENO) != 0;
-  termios saved {};
+  constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  struct sigaction previous[std::size(kEndingSignals)] {};
   if (terminal) {
     std::fputs("Password: ", stderr);
     std::fflush(stderr);
-    if (tcgetattr(STDIN_FILENO, &saved) == 0) {
-      termios quiet = saved;
-      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  const bool quiet = terminal && tcgetattr(STDIN_FILENO, &gEchoing) == 0;
+  if (quiet) {
+    struct sigaction restore {};
+    restore.sa_handler = RestoreEchoAndEnd;
+    sigemptyset(&restore.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], &restore, &previous[i]);
     }
+    termios silent = gEchoing;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
   }
   std::string password;
   bool ended = false;
@@ -78,10 +97,13 @@ std::optional<std::string> ReadPassword() {
     }
     password += static_cast<char>(c);
   }
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fputc('\n', stderr);
+  if (quiet) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &gEchoing);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      sigaction(kEndingSignals[i], &previous[i], nullptr);
+    }
   }
+  if (terminal) std::fputc('\n', stderr);
   if (!ended && password.empty()) return std::nullopt;
   if (!password.empty() && password.back() == '\r') password.pop_back();
   return password;
