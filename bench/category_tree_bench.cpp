@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 #include "bench/ratio_reporter.h"
@@ -22,13 +23,17 @@ constexpr int kSizes[] = {1000, 10000, 100000};
 std::string Name(int count) { return "BM_CategoryTree" + std::to_string(count); }
 
 // Category i > 9 hangs under category (i - 10) / 10: every category has up to ten children.
-void FillCategories(TCatalogue& catalogue, int count) {
+// The records view their texts, which texts keeps.
+void FillCategories(TCatalogue& catalogue, std::deque<std::string>& texts, int count) {
   catalogue.Layout1Categories.clear();
+  auto keep = [&texts](std::string text) -> std::string_view {
+    return texts.emplace_back(std::move(text));
+  };
   for (int i = 0; i < count; ++i) {
     TPanelElement category;
-    category.ParentKey = i < 10 ? "root" : "kat" + std::to_string((i - 10) / 10);
-    category.Key = "KAT" + std::to_string(i);
-    category.Caption = "Kategoria " + std::to_string(i);
+    category.ParentKey = i < 10 ? "root" : keep("kat" + std::to_string((i - 10) / 10));
+    category.Key = keep("KAT" + std::to_string(i));
+    category.Caption = keep("Kategoria " + std::to_string(i));
     catalogue.Layout1Categories.push_back(std::move(category));
   }
   catalogue.Layout1CategoryCount = count;
@@ -37,7 +42,8 @@ void FillCategories(TCatalogue& catalogue, int count) {
 
 void BuildTree(benchmark::State& state, int count) {
   TScopedBrowserState scoped;
-  FillCategories(scoped.State().Catalogue, count);
+  std::deque<std::string> texts;
+  FillCategories(scoped.State().Catalogue, texts, count);
   TfrmMain form;
   int nodes = 0;
   for (auto _ : state) {

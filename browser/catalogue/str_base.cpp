@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <new>
 #include <utility>
 
@@ -77,18 +78,18 @@ std::string_view TrimSpaces(std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 // Storing field j of each record kind. A number that does not convert keeps the field's value.
 
-void StoreField(TPanelElement& r, int j, std::string&& t) {
+void StoreField(TPanelElement& r, int j, std::string_view t) {
   switch (j) {
     case 0: ConvertInteger(t, r.Number); break;
-    case 1: r.ParentKey = std::move(t); break;
-    case 2: r.Key = std::move(t); break;
-    case 3: r.Caption = std::move(t); break;
-    case 4: r.Description = std::move(t); break;
+    case 1: r.ParentKey = t; break;
+    case 2: r.Key = t; break;
+    case 3: r.Caption = t; break;
+    case 4: r.Description = t; break;
   }
 }
 
-void StoreField(TListaElement& r, int j, std::string&& t) {
-  std::string* const strings[] = {
+void StoreField(TListaElement& r, int j, std::string_view t) {
+  std::string_view* const texts[] = {
       nullptr,        &r.Name,     &r.Description, &r.CategoryKey,    &r.System,
       &r.Version,     &r.Requirements, &r.DiskSize, &r.MagazineRef,   &r.TargetDir,
       &r.CopyPath,    &r.ExecPath, &r.InstallPath, &r.InfoPath,       &r.ScreenshotPath,
@@ -98,18 +99,64 @@ void StoreField(TListaElement& r, int j, std::string&& t) {
   } else if (j == kProgramFieldCount - 1) {
     ConvertInteger(TrimSpaces(t), r.Tag);
   } else if (j > 0 && j < kProgramFieldCount - 1) {
-    *strings[j] = std::move(t);
+    *texts[j] = t;
   }
 }
 
-void StoreField(TDiscInfo& r, int j, std::string&& t) {
+void StoreField(TDiscInfo& r, int j, std::string_view t) {
   switch (j) {
-    case 0: r.LeadText = std::move(t); break;
-    case 1: r.TitleFirst = std::move(t); break;
-    case 2: r.TitleSecond = std::move(t); break;
-    case 3: r.TrailText = std::move(t); break;
+    case 0: r.LeadText = t; break;
+    case 1: r.TitleFirst = t; break;
+    case 2: r.TitleSecond = t; break;
+    case 3: r.TrailText = t; break;
   }
 }
+
+// The text of the field being read. It is a view of the section's bytes as long as they follow
+// each other; a byte dropped from the middle of a field (a zero, a lone CR or LF) makes it a
+// joined copy, which goes to the catalogue's pool when the field is stored.
+class TFieldText {
+ public:
+  void Append(const char* text, size_t size) {
+    if (!FJoined) {
+      if (FSize == 0) {
+        FBegin = text;
+        FSize = size;
+        return;
+      }
+      if (FBegin + FSize == text) {
+        FSize += size;
+        return;
+      }
+      FCopy.assign(FBegin, FSize);
+      FJoined = true;
+    }
+    FCopy.append(text, size);
+  }
+
+  std::string_view Take(std::deque<std::string>& pool) {
+    std::string_view text(FBegin, FSize);
+    if (FJoined) {
+      pool.push_back(std::move(FCopy));
+      text = pool.back();
+    }
+    Clear();
+    return text;
+  }
+
+  void Clear() {
+    FBegin = nullptr;
+    FSize = 0;
+    FCopy.clear();
+    FJoined = false;
+  }
+
+ private:
+  const char* FBegin = nullptr;
+  size_t FSize = 0;
+  std::string FCopy;
+  bool FJoined = false;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The section state machine. Reads untrusted bytes; every index stays within the section.
@@ -125,13 +172,13 @@ constexpr bool IsControlByte(char b) { return b == 0 || b == kTab || b == kLf ||
 
 template <class TRecord, class TOnLine>
 void ParseSection(std::string_view section, int fieldCount, int lastTabField, TRecord& pending,
-                  TOnLine onLine) {
+                  std::deque<std::string>& pool, TOnLine onLine) {
   if (section.size() < 2) return;
   const int lastField = fieldCount - 1;
   const char* const data = section.data();
   const size_t end = section.size() - 1;  // the last counted byte is not examined
   int j = 0;
-  std::string t;
+  TFieldText t;
   char p = 0;
   size_t i = 0;
   while (i < end) {
@@ -139,7 +186,7 @@ void ParseSection(std::string_view section, int fieldCount, int lastTabField, TR
     size_t runEnd = i;
     while (runEnd < end && !IsControlByte(data[runEnd])) ++runEnd;
     if (runEnd > i) {
-      t.append(data + i, runEnd - i);
+      t.Append(data + i, runEnd - i);
       p = data[runEnd - 1];
       i = runEnd;
       if (i == end) break;
@@ -147,15 +194,14 @@ void ParseSection(std::string_view section, int fieldCount, int lastTabField, TR
     const char b = data[i++];
     if (b == kTab) {
       if (j > lastTabField) j = 0;
-      StoreField(pending, j, std::move(t));
-      t.clear();
+      StoreField(pending, j, t.Take(pool));
       ++j;
     } else if (b == kLf && p == kCr) {
       if (j == lastField) {
-        StoreField(pending, lastField, std::move(t));
+        StoreField(pending, lastField, t.Take(pool));
         onLine();
       }
-      t.clear();
+      t.Clear();
       ++j;
     }
     p = b;  // a zero, a lone CR or a lone LF is dropped from the text
@@ -163,16 +209,17 @@ void ParseSection(std::string_view section, int fieldCount, int lastTabField, TR
 }
 
 template <class TRecord>
-int ParseRecords(std::string_view section, int fieldCount, std::vector<TRecord>& records) {
+int ParseRecords(std::string_view section, int fieldCount, std::vector<TRecord>& records,
+                 std::deque<std::string>& pool) {
   records.clear();
   // One record per line at most: room for them at once saves the copies of a growing vector
   // (large catalogues), within a bound that a file of empty lines cannot push up.
-  constexpr size_t kMostReserved = 65536;
+  constexpr size_t kMostReserved = size_t{1} << 18;
   records.reserve(std::min<size_t>(
       static_cast<size_t>(std::count(section.begin(), section.end(), kLf)), kMostReserved));
   TRecord pending;
-  ParseSection(section, fieldCount, fieldCount - 1, pending, [&] {
-    records.push_back(std::move(pending));
+  ParseSection(section, fieldCount, fieldCount - 1, pending, pool, [&] {
+    records.push_back(pending);
     pending = TRecord{};
   });
   return static_cast<int>(records.size());
@@ -182,31 +229,55 @@ int ParseRecords(std::string_view section, int fieldCount, std::vector<TRecord>&
 
 // ---------------------------------------------------------------------------------------------
 
-void TCatalogue::ParseLayout(std::string_view image, int layout) {
+std::string_view TCatalogue::TTexts::Bytes() const {
+  return Image != nullptr ? Image->Bytes() : std::string_view(Copy);
+}
+
+void TCatalogue::ParseLayout(int layout) {
+  const std::string_view image = FTexts->Bytes();
+  std::deque<std::string>& joined = FTexts->Joined;
   if (layout == 1) {
-    Layout1CategoryCount = ParseRecords(Section(image, 1), kCategoryFieldCount, Layout1Categories);
-    Layout1ProgramCount = ParseRecords(Section(image, 2), kProgramFieldCount, Layout1Programs);
+    Layout1CategoryCount =
+        ParseRecords(Section(image, 1), kCategoryFieldCount, Layout1Categories, joined);
+    Layout1ProgramCount =
+        ParseRecords(Section(image, 2), kProgramFieldCount, Layout1Programs, joined);
   } else {
-    Layout2CategoryCount = ParseRecords(Section(image, 3), kCategoryFieldCount, Layout2Categories);
-    Layout2ProgramCount = ParseRecords(Section(image, 4), kProgramFieldCount, Layout2Programs);
+    Layout2CategoryCount =
+        ParseRecords(Section(image, 3), kCategoryFieldCount, Layout2Categories, joined);
+    Layout2ProgramCount =
+        ParseRecords(Section(image, 4), kProgramFieldCount, Layout2Programs, joined);
   }
 }
 
-void TCatalogue::ParseCatalogue(std::string_view image, int layout) {
-  ParseLayout(image, 1);
-  ParseLayout(image, 2);
-  ParseSection(Section(image, kSectionCount), kDiscInfoFieldCount, kDiscInfoLastTabField,
-               DiscInfo, [] {});
+void TCatalogue::ParseDiscInfo() {
+  ParseSection(Section(FTexts->Bytes(), kSectionCount), kDiscInfoFieldCount,
+               kDiscInfoLastTabField, DiscInfo, FTexts->Joined, [] {});
+}
+
+void TCatalogue::ParseAll(std::shared_ptr<TTexts> texts, int layout) {
+  FTexts = std::move(texts);
+  FLayoutWaits[0] = FLayoutWaits[1] = false;
+  ParseLayout(1);
+  ParseLayout(2);
+  ParseDiscInfo();
   UseLayout(layout);
+}
+
+void TCatalogue::ParseCatalogue(std::string_view image, int layout) {
+  auto texts = std::make_shared<TTexts>();
+  texts->Copy.assign(image);
+  ParseAll(std::move(texts), layout);
 }
 
 TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
   const std::string path = FindFileAnyCase(appDir, kCatalogueFileName);
   try {
-    const TResult<TFileImage> image = TFileImage::Read(path);
+    TResult<TFileImage> image = TFileImage::Read(path);
     if (!image) return image.Error();
-    ParseCatalogue(image.Value().Bytes(), layout);
-    if (image.Value().Damaged()) {
+    auto texts = std::make_shared<TTexts>();
+    texts->Image = std::make_shared<const TFileImage>(std::move(image).Value());
+    ParseAll(texts, layout);
+    if (texts->Image->Damaged()) {
       *this = TCatalogue();
       return TError{EIO, path + ": " + SystemReason(EIO)};
     }
@@ -223,12 +294,13 @@ TStatus TCatalogue::LoadShownLayout(const std::string& appDir, int layout) {
   try {
     TResult<TFileImage> image = TFileImage::Read(path);
     if (!image) return image.Error();
-    FImage = std::make_shared<const TFileImage>(std::move(image).Value());
+    auto texts = std::make_shared<TTexts>();
+    texts->Image = std::make_shared<const TFileImage>(std::move(image).Value());
+    FTexts = texts;
     FLayoutWaits[0] = FLayoutWaits[1] = true;
-    ParseSection(Section(FImage->Bytes(), kSectionCount), kDiscInfoFieldCount,
-                 kDiscInfoLastTabField, DiscInfo, [] {});
+    ParseDiscInfo();
     UseLayout(layout);
-    if (FImage != nullptr && FImage->Damaged()) {
+    if (texts->Image->Damaged()) {
       *this = TCatalogue();
       return TError{EIO, path + ": " + SystemReason(EIO)};
     }
@@ -242,9 +314,8 @@ TStatus TCatalogue::LoadShownLayout(const std::string& appDir, int layout) {
 void TCatalogue::UseLayout(int layout) {
   if (layout != 1 && layout != 2) return;
   if (FLayoutWaits[layout - 1]) {
-    ParseLayout(FImage->Bytes(), layout);
+    ParseLayout(layout);
     FLayoutWaits[layout - 1] = false;
-    if (!FLayoutWaits[0] && !FLayoutWaits[1]) FImage.reset();
   }
   if (layout == 1) {
     CategoryCount = Layout1CategoryCount;

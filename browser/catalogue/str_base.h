@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,33 +20,37 @@
 #include "base/file_image.h"
 #include "base/result.h"
 
+// The texts of the records below are views of the catalogue's own bytes, which the catalogue
+// that parsed them keeps (a large catalogue is parsed without a copy of each text). A record
+// filled by other code must view texts that outlive it.
+
 // A category of the tree (a category line, 5 fields).
 struct TPanelElement {
-  int16_t Number = 0;      // kept; not used
-  std::string ParentKey;   // Key of the parent category, or "root" (any letter case)
-  std::string Key;
-  std::string Caption;     // text of the tree node
-  std::string Description; // shown when the category is opened
+  int16_t Number = 0;           // kept; not used
+  std::string_view ParentKey;   // Key of the parent category, or "root" (any letter case)
+  std::string_view Key;
+  std::string_view Caption;     // text of the tree node
+  std::string_view Description; // shown when the category is opened
 };
 
 // A program (a program line, 17 fields). Paths are relative to the disc root, with '\'.
 struct TListaElement {
   int16_t Number = 0;  // kept; not used
-  std::string Name;
-  std::string Description;
-  std::string CategoryKey;
-  std::string System;
-  std::string Version;
-  std::string Requirements;
-  std::string DiskSize;
-  std::string MagazineRef;
-  std::string TargetDir;
-  std::string CopyPath;  // ends with '\'; empty: cannot be copied
-  std::string ExecPath;
-  std::string InstallPath;
-  std::string InfoPath;
-  std::string ScreenshotPath;
-  std::string ArchiveName;
+  std::string_view Name;
+  std::string_view Description;
+  std::string_view CategoryKey;
+  std::string_view System;
+  std::string_view Version;
+  std::string_view Requirements;
+  std::string_view DiskSize;
+  std::string_view MagazineRef;
+  std::string_view TargetDir;
+  std::string_view CopyPath;  // ends with '\'; empty: cannot be copied
+  std::string_view ExecPath;
+  std::string_view InstallPath;
+  std::string_view InfoPath;
+  std::string_view ScreenshotPath;
+  std::string_view ArchiveName;
   int16_t Tag = 0;  // kept; not used
 };
 
@@ -100,10 +105,22 @@ class TCatalogue {
   void UseLayout(int layout);
 
  private:
-  void ParseLayout(std::string_view image, int layout);
+  // What the records' texts view: the file's bytes (a mapping, or a copy of bytes given to
+  // ParseCatalogue), and the texts that a dropped byte split, joined. Shared by every copy of
+  // the catalogue, so that views taken from one stay valid while any copy lives.
+  struct TTexts {
+    std::shared_ptr<const TFileImage> Image;
+    std::string Copy;
+    std::deque<std::string> Joined;
+    std::string_view Bytes() const;
+  };
+
+  void ParseLayout(int layout);
+  void ParseDiscInfo();
+  void ParseAll(std::shared_ptr<TTexts> texts, int layout);
 
   int FLayout = 0;  // the layout on screen, 0 for none
-  // The file's image while a layout waits to be parsed (LoadShownLayout), and which layouts do.
-  std::shared_ptr<const TFileImage> FImage;
+  std::shared_ptr<TTexts> FTexts;
+  // The layouts that LoadShownLayout left to be parsed when first shown.
   bool FLayoutWaits[2] = {false, false};
 };

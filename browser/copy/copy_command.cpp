@@ -13,7 +13,8 @@
 
 TDiscPath CopySourceOf(const std::string& driveRoot, const TListaElement& program) {
   if (CopySourceKind(program.ArchiveName) == TCopySourceKind::Archive) {
-    return ResolveDiscPath(driveRoot, program.CopyPath + program.ArchiveName);
+    const std::string archive = std::string(program.CopyPath) + std::string(program.ArchiveName);
+    return ResolveDiscPath(driveRoot, archive);
   }
   TDiscPath dir = ResolveDiscPath(driveRoot, program.CopyPath);
   if (dir.HostPath.empty() || dir.HostPath.back() != '/') dir.HostPath += '/';

@@ -27,8 +27,8 @@ bool SearchCurrentDisc(TCatalogue& catalogue, bool byName, bool byDescription, b
                          (byDescription && Contains(program.Description, wanted, caseSensitive));
     if (!matches) continue;
     found = true;
-    if (!listed.insert(program.Name).second) continue;
-    list.push_back(program.Name);
+    if (!listed.emplace(program.Name).second) continue;
+    list.emplace_back(program.Name);
     auto& keys = catalogue.FoundCategoryKeys;
     if (keys.size() < list.size()) keys.resize(list.size());
     keys[list.size() - 1] = program.CategoryKey;

@@ -21,8 +21,10 @@ void ReportShellFailure(const std::string& path, int code) {
 
 }  // namespace
 
-void TfrmMain::OpenProgramFile(const std::string& discPath) {
-  if (discPath.empty()) return;
+void TfrmMain::OpenProgramFile(std::string_view path) {
+  if (path.empty()) return;
+  // Its own copy: the launcher's late report outlives this call.
+  const std::string discPath(path);
   HideHintWindow();
   if (!CheckDisc()) return;
   const std::string root = Browser().DriveRoot;

@@ -398,7 +398,8 @@ void TfrmMain::AddCategoryNodes(QTreeWidgetItem* parent, const std::string& k) {
     placed[i] = true;
     auto* node = new QTreeWidgetItem;
     node->setText(0, Cp1250ToQString(categories[i].Caption));
-    node->setData(0, kKeyRole, QByteArray::fromStdString(categories[i].Key));
+    const std::string_view key = categories[i].Key;
+    node->setData(0, kKeyRole, QByteArray(key.data(), static_cast<qsizetype>(key.size())));
     if (frame.Node) {
       frame.Node->addChild(node);
     } else {
@@ -499,7 +500,7 @@ void TfrmMain::ShowProgram(int index) {
   memOpis->setPlainText(Cp1250ToQString(program.Description));
   const std::string& driveRoot = Browser().DriveRoot;
   // The hint names the file the button opens, as the host spells it.
-  auto pathButton = [&driveRoot](QToolButton* button, const std::string& path) {
+  auto pathButton = [&driveRoot](QToolButton* button, std::string_view path) {
     button->setEnabled(!path.empty());
     button->setToolTip(path.empty() ? QString()
                                     : PlainToolTip(QString::fromStdString(

@@ -149,7 +149,7 @@ class TfrmMain : public QWidget {
   // The selected program, or nullptr when no line is selected.
   const TListaElement* SelectedProgram() const;
   // Opens a file of the selected program through the shell (Uruchom, Instaluj, Info).
-  void OpenProgramFile(const std::string& discPath);
+  void OpenProgramFile(std::string_view discPath);
   // The line of the program list under a point of its viewport, or -1.
   int LineAt(const QPoint& pos) const;
   // Shows line Index's hint below the line at the mouse point (viewport coordinates).

@@ -18,7 +18,7 @@ QString TfrmMain::ProgramHintText(int index) const {
   const auto& shown = Browser().Catalogue.ShownPrograms;
   if (index < 0 || index >= static_cast<int>(shown.size())) return QString();
   const TListaElement& p = shown[index];
-  const std::pair<const char*, const std::string*> fields[] = {
+  const std::pair<const char*, const std::string_view*> fields[] = {
       {"System: ", &p.System},      {"Wersja: ", &p.Version},     {"Wymagania: ", &p.Requirements},
       {"Na dysku: ", &p.DiskSize},  {"VEXA: ", &p.MagazineRef}};
   QString text;

@@ -35,13 +35,13 @@ TCatalogue Parse(const std::string& s1, const std::string& s2 = "", const std::s
 
 std::vector<std::string> CategoryKeys(const TCatalogue& c) {
   std::vector<std::string> keys;
-  for (const auto& r : c.Layout1Categories) keys.push_back(r.Key);
+  for (const auto& r : c.Layout1Categories) keys.emplace_back(r.Key);
   return keys;
 }
 
 std::vector<std::string> ProgramNames(const TCatalogue& c) {
   std::vector<std::string> names;
-  for (const auto& r : c.Layout1Programs) names.push_back(r.Name);
+  for (const auto& r : c.Layout1Programs) names.emplace_back(r.Name);
   return names;
 }
 
@@ -152,6 +152,28 @@ TEST(CatalogueNumbers, AFailedConversionKeepsTheValueOfTheLineThatDidNotCount) {
 // ---------------------------------------------------------------------------------------------
 // Records, the disc information line and the layouts.
 
+// The records view the catalogue's texts: they stay valid without the bytes given to the parse,
+// in a moved or copied catalogue, joined texts (a byte dropped inside a field) included.
+TEST(Catalogue, RecordsOutliveTheParsedBytesAndTheCatalogueTheyCameFrom) {
+  TCatalogue kept;
+  {
+    std::string image = MakeCatalogueImage(
+        {std::string("1\troot\tG\rR\nY\0\tGry\tGry i zabawy\r\n!", 33),
+         ProgramLine("1", "Szachy") + "!"});
+    TCatalogue parsed;
+    parsed.ParseCatalogue(image, 1);
+    image.assign(image.size(), 'x');
+    TCatalogue moved = std::move(parsed);
+    kept = moved;
+    moved = TCatalogue();
+  }
+  ASSERT_EQ(kept.Categories().size(), 1U);
+  EXPECT_EQ(kept.Categories()[0].Key, "GRY");
+  EXPECT_EQ(kept.Categories()[0].Description, "Gry i zabawy");
+  ASSERT_EQ(kept.Programs().size(), 1U);
+  EXPECT_EQ(kept.Programs()[0].Name, "Szachy");
+}
+
 TEST(Catalogue, FillsEveryFieldOfBothRecordKinds) {
   std::string program = "3";
   const char* names[] = {"Name", "Desc", "gry", "Win", "1.0", "486", "2 MB", "3/99", "Cel",
@@ -169,7 +191,7 @@ TEST(Catalogue, FillsEveryFieldOfBothRecordKinds) {
   EXPECT_EQ(k.Description, "Gry i zabawy");
   ASSERT_EQ(c.Layout1ProgramCount, 1);
   const auto& p = c.Layout1Programs[0];
-  const std::string* fields[] = {&p.Name,        &p.Description, &p.CategoryKey, &p.System,
+  const std::string_view* fields[] = {&p.Name,        &p.Description, &p.CategoryKey, &p.System,
                                  &p.Version,     &p.Requirements, &p.DiskSize,   &p.MagazineRef,
                                  &p.TargetDir,   &p.CopyPath,    &p.ExecPath,    &p.InstallPath,
                                  &p.InfoPath,    &p.ScreenshotPath, &p.ArchiveName};

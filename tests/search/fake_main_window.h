@@ -116,7 +116,7 @@ class TFakeMainWindow {
     }
     state.Lines = ListLines();
     state.SelectedLine = List->currentRow();
-    for (const TListaElement& p : Catalogue.ShownPrograms) state.ShownNames.push_back(p.Name);
+    for (const TListaElement& p : Catalogue.ShownPrograms) state.ShownNames.emplace_back(p.Name);
     state.Description = Description;
     return state;
   }
@@ -136,8 +136,9 @@ class TFakeMainWindow {
       if (UpperAscii(c.ParentKey) != UpperAscii(key)) continue;
       auto* node = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
       node->setText(0, Cp1250ToQString(c.Caption));
-      node->setData(0, Qt::UserRole, QByteArray::fromStdString(c.Key));
-      AddCategoryNodes(node, c.Key);
+      node->setData(0, Qt::UserRole,
+                    QByteArray(c.Key.data(), static_cast<qsizetype>(c.Key.size())));
+      AddCategoryNodes(node, std::string(c.Key));
     }
   }
 

@@ -7,8 +7,9 @@
 
 namespace {
 
-TListaElement Program(const std::string& name, const std::string& description,
-                      const std::string& categoryKey) {
+// The texts are literals: a record views texts that outlive it.
+TListaElement Program(std::string_view name, std::string_view description,
+                      std::string_view categoryKey) {
   TListaElement p;
   p.Name = name;
   p.Description = description;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 const fs::path kDisc = VEXA_BINARY_DIR "/demo-disc";
 
-fs::path OnDisc(const std::string& cataloguePath) {
+fs::path OnDisc(std::string_view cataloguePath) {
   std::string path = Cp1250ToUtf8(cataloguePath);
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -48,7 +48,8 @@ TEST(DemoDisc, EveryPathOfBothLayoutsExists) {
       const bool unpacks = p.ArchiveName.find(".ZIP") != std::string::npos &&
                            p.ArchiveName[0] != '1';
       if (unpacks) {
-        EXPECT_TRUE(fs::is_regular_file(OnDisc(p.CopyPath + p.ArchiveName))) << p.ArchiveName;
+        const std::string archive = std::string(p.CopyPath) + std::string(p.ArchiveName);
+        EXPECT_TRUE(fs::is_regular_file(OnDisc(archive))) << p.ArchiveName;
       }
     }
   }

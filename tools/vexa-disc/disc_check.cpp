@@ -201,7 +201,7 @@ class TDiscChecker {
     }
 
     if (!p.CopyPath.empty()) {
-      std::string copyPath = p.CopyPath;
+      std::string copyPath(p.CopyPath);
       if (copyPath.back() != '\\') {
         Add(FProgram + "CopyPath " + Quoted(p.CopyPath) + ": no trailing '\\'");
         copyPath += '\\';
@@ -218,7 +218,7 @@ class TDiscChecker {
   }
 
   // Resolves a field's path (when it is set) and reports it when it does not resolve.
-  TDiscPath CheckPath(const char* field, const std::string& discPath, const std::string& shown) {
+  TDiscPath CheckPath(const char* field, std::string_view discPath, std::string_view shown) {
     if (discPath.empty()) return {};
     const TDiscPath& path = Resolve(discPath);
     if (!path.Found()) {
@@ -227,8 +227,8 @@ class TDiscChecker {
     return path;
   }
 
-  const TDiscPath& Resolve(const std::string& discPath) {
-    auto it = FResolved.find(discPath);
+  const TDiscPath& Resolve(std::string_view discPath) {
+    auto it = FResolved.find(std::string(discPath));
     if (it == FResolved.end()) {
       it = FResolved.emplace(discPath, ResolveDiscPath(FDisc.DriveRoot, discPath)).first;
     }
@@ -240,7 +240,7 @@ class TDiscChecker {
     // "1..." with ".ZIP" marks a directory copied with the mask "*.*": nothing to open.
     if (upper.find(".ZIP") == std::string::npos || upper.front() == '1') return;
     const std::string what = "ArchiveName " + Quoted(p.ArchiveName) + ": ";
-    const TDiscPath& archive = Resolve(copyPath + p.ArchiveName);
+    const TDiscPath& archive = Resolve(copyPath + std::string(p.ArchiveName));
     if (!archive.Found()) {
       Add(FProgram + what + OutcomeText(archive.Outcome));
       return;
@@ -256,7 +256,7 @@ class TDiscChecker {
     return it->second;
   }
 
-  void CheckScreenshot(const std::string& discPath, const std::string& hostPath) {
+  void CheckScreenshot(std::string_view discPath, const std::string& hostPath) {
     auto it = FPictures.find(hostPath);
     if (it == FPictures.end()) {
       const auto picture = LoadPicture(QString::fromStdString(hostPath));
