@@ -270,13 +270,28 @@ void TCatalogue::ParseCatalogue(std::string_view image, int layout) {
 }
 
 TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
+  return Load(appDir, layout, false);
+}
+
+TStatus TCatalogue::LoadShownLayout(const std::string& appDir, int layout) {
+  return Load(appDir, layout, true);
+}
+
+TStatus TCatalogue::Load(const std::string& appDir, int layout, bool shownLayoutOnly) {
   const std::string path = FindFileAnyCase(appDir, kCatalogueFileName);
   try {
     TResult<TFileImage> image = TFileImage::Read(path);
     if (!image) return image.Error();
     auto texts = std::make_shared<TTexts>();
     texts->Image = std::make_shared<const TFileImage>(std::move(image).Value());
-    ParseAll(texts, layout);
+    if (shownLayoutOnly) {
+      FTexts = texts;
+      FLayoutWaits[0] = FLayoutWaits[1] = true;
+      ParseDiscInfo();
+      UseLayout(layout);
+    } else {
+      ParseAll(texts, layout);
+    }
     if (texts->Image->Damaged()) {
       *this = TCatalogue();
       return TError{EIO, path + ": " + SystemReason(EIO)};
@@ -284,28 +299,6 @@ TStatus TCatalogue::LoadCatalogue(const std::string& appDir, int layout) {
     return Success();
   } catch (const std::bad_alloc&) {
     // Named like every other read error: "path: reason". Nothing parsed so far stays.
-    *this = TCatalogue();
-    return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};
-  }
-}
-
-TStatus TCatalogue::LoadShownLayout(const std::string& appDir, int layout) {
-  const std::string path = FindFileAnyCase(appDir, kCatalogueFileName);
-  try {
-    TResult<TFileImage> image = TFileImage::Read(path);
-    if (!image) return image.Error();
-    auto texts = std::make_shared<TTexts>();
-    texts->Image = std::make_shared<const TFileImage>(std::move(image).Value());
-    FTexts = texts;
-    FLayoutWaits[0] = FLayoutWaits[1] = true;
-    ParseDiscInfo();
-    UseLayout(layout);
-    if (texts->Image->Damaged()) {
-      *this = TCatalogue();
-      return TError{EIO, path + ": " + SystemReason(EIO)};
-    }
-    return Success();
-  } catch (const std::bad_alloc&) {
     *this = TCatalogue();
     return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};
   }

@@ -118,6 +118,8 @@ class TCatalogue {
   void ParseLayout(int layout);
   void ParseDiscInfo();
   void ParseAll(std::shared_ptr<TTexts> texts, int layout);
+  // LoadCatalogue, or with shownLayoutOnly LoadShownLayout.
+  TStatus Load(const std::string& appDir, int layout, bool shownLayoutOnly);
 
   int FLayout = 0;  // the layout on screen, 0 for none
   std::shared_ptr<TTexts> FTexts;
