@@ -1,5 +1,7 @@
 #include "platform/disc_image_texts.h"
 
+#include "base/system_reason.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -21,7 +23,7 @@ std::string ReadFailureReason(int errorNumber) {
     case EIO:
       return "błąd odczytu nośnika";
     default:
-      return std::strerror(errorNumber);
+      return SystemReason(errorNumber);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/image_mount_dir.h"
 
+#include "base/system_reason.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +49,7 @@ TResult<std::string> MakeImageMountDir(const std::string& base, const TDiscImage
   chmod(base.c_str(), 0700);
   std::filesystem::create_directories(mountPoint, error);
   if (error) {
-    return TError{1, "nie można utworzyć katalogu " + mountPoint + " (" + error.message() + ")"};
+    return TError{1, "nie można utworzyć katalogu " + mountPoint + " (" + SystemReason(error.value()) + ")"};
   }
   return mountPoint;
 }
