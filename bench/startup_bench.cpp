@@ -54,7 +54,11 @@ int main(int argc, char** argv) {
   // Settings of the run stay out of the user's own.
   char configDir[] = "/tmp/vexa-startup-bench-XXXXXX";
   if (mkdtemp(configDir)) setenv("XDG_CONFIG_HOME", configDir, 1);
-  if (const char* disc = std::getenv("VEXA_CAPACITY_DISC")) gDisc = disc;
+  // Other discs: the scaling figure compares the two given, never one given with one built.
+  const char* disc = std::getenv("VEXA_CAPACITY_DISC");
+  const char* disc16 = std::getenv("VEXA_CAPACITY_DISC_16");
+  if (disc != nullptr) gDisc = disc;
+  if (disc != nullptr || disc16 != nullptr) gDisc16 = disc16 != nullptr ? disc16 : gDisc;
 
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("Startup", BM_Startup)

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdlib>
 
@@ -24,8 +23,7 @@ class TFirstPaint : public QObject {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  layout->addWidget(new QLabel(QStringLiteral("VEXA-CD")));
+  new QLabel(QStringLiteral("VEXA-CD"), &window);
   window.resize(640, 480);
   TFirstPaint firstPaint;
   window.installEventFilter(&firstPaint);

@@ -4,28 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 
 namespace {
 
 std::string Quoted(const std::string& path) { return "„" + path + "”"; }
-
-std::string ReadFailureReason(int errorNumber) {
-  switch (errorNumber) {
-    case ENOENT:
-      return "nie ma takiego pliku";
-    case EACCES:
-    case EPERM:
-      return "brak uprawnień do odczytu";
-    case EISDIR:
-      return "to jest katalog";
-    case EIO:
-      return "błąd odczytu nośnika";
-    default:
-      return SystemReason(errorNumber);
-  }
-}
 
 }  // namespace
 
@@ -47,7 +30,7 @@ std::string ShellQuoted(const std::string& text) {
 
 std::string ImageUnreadableMessage(const std::string& path, int errorNumber) {
   return "Błąd: Nie można odczytać obrazu płyty " + Quoted(path) + ": " +
-         ReadFailureReason(errorNumber) + ".";
+         SystemReason(errorNumber) + ".";
 }
 
 std::string ImageNotAnImageMessage(const std::string& path) {

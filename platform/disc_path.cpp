@@ -225,7 +225,9 @@ struct TWalkBounds {
 };
 
 TWalkBounds BoundsOf(const std::string& root, const std::string& start) {
-  TWalkBounds bounds{RealDirectory(start), RealDirectory(root)};
+  // Most walks start at the root itself: one resolution serves both.
+  const std::optional<std::string> realStart = RealDirectory(start);
+  TWalkBounds bounds{realStart, start == root ? realStart : RealDirectory(root)};
   if (!bounds.RealRoot || !bounds.RealStart || !bounds.RealStart->starts_with(*bounds.RealRoot)) {
     bounds.RealRoot = bounds.RealStart;
   }

@@ -109,7 +109,10 @@ const TMountEntry* FindMountOf(const TMountTable& table, std::string_view path) 
   return best;
 }
 
-bool IsDiscFsType(std::string_view fsType) { return fsType == "iso9660" || fsType == "udf"; }
+bool IsDiscFsType(std::string_view fsType) {
+  // An image mounted in user space (the FUSE way of disc_image.h) is an ISO 9660 disc too.
+  return fsType == "iso9660" || fsType == "udf" || fsType == "fuse.fuseiso9660";
+}
 
 bool IsDiscMount(const TMountEntry& entry) {
   if (IsDiscFsType(entry.FsType)) return true;

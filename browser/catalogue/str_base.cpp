@@ -284,11 +284,15 @@ TStatus TCatalogue::Load(const std::string& appDir, int layout, bool shownLayout
     if (!image) return image.Error();
     auto texts = std::make_shared<TTexts>();
     texts->Image = std::make_shared<const TFileImage>(std::move(image).Value());
+    texts->Path = path;
     if (shownLayoutOnly) {
       FTexts = texts;
       FLayoutWaits[0] = FLayoutWaits[1] = true;
       ParseDiscInfo();
-      UseLayout(layout);
+      if (const TStatus shown = UseLayout(layout); !shown) {
+        *this = TCatalogue();
+        return shown.Error();
+      }
     } else {
       ParseAll(texts, layout);
     }
@@ -304,11 +308,12 @@ TStatus TCatalogue::Load(const std::string& appDir, int layout, bool shownLayout
   }
 }
 
-void TCatalogue::UseLayout(int layout) {
-  if (layout != 1 && layout != 2) return;
+TStatus TCatalogue::UseLayout(int layout) {
+  if (layout != 1 && layout != 2) return Success();
+  TStatus parsed = Success();
   if (FLayoutWaits[layout - 1]) {
-    ParseLayout(layout);
     FLayoutWaits[layout - 1] = false;
+    parsed = ParseWaitingLayout(layout);
   }
   if (layout == 1) {
     CategoryCount = Layout1CategoryCount;
@@ -318,6 +323,32 @@ void TCatalogue::UseLayout(int layout) {
     ProgramCount = Layout2ProgramCount;
   }
   FLayout = layout;
+  return parsed;
+}
+
+TStatus TCatalogue::ParseWaitingLayout(int layout) {
+  const std::string& path = FTexts->Path;
+  try {
+    ParseLayout(layout);
+    if (FTexts->Image == nullptr || !FTexts->Image->Damaged()) return Success();
+    ClearLayout(layout);
+    return TError{EIO, path + ": " + SystemReason(EIO)};
+  } catch (const std::bad_alloc&) {
+    ClearLayout(layout);
+    return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};
+  }
+}
+
+void TCatalogue::ClearLayout(int layout) {
+  if (layout == 1) {
+    Layout1Categories = {};
+    Layout1Programs = {};
+    Layout1CategoryCount = Layout1ProgramCount = 0;
+  } else {
+    Layout2Categories = {};
+    Layout2Programs = {};
+    Layout2CategoryCount = Layout2ProgramCount = 0;
+  }
 }
 
 const std::vector<TPanelElement>& TCatalogue::Categories() const {

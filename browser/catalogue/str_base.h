@@ -102,7 +102,9 @@ class TCatalogue {
 
   // Makes layout 1 or 2 the one on screen (Categories, Programs and their counts), parsing it
   // first when LoadShownLayout left it for later; any other number leaves everything as it is.
-  void UseLayout(int layout);
+  // A parse that runs out of memory or meets bytes of the file that can no longer be read gives
+  // the error of a failed read ("path: reason"), and the layout is empty.
+  TStatus UseLayout(int layout);
 
  private:
   // What the records' texts view: the file's bytes (a mapping, or a copy of bytes given to
@@ -112,12 +114,15 @@ class TCatalogue {
     std::shared_ptr<const TFileImage> Image;
     std::string Copy;
     std::deque<std::string> Joined;
+    std::string Path;  // the file's, for errors; empty for bytes given to ParseCatalogue
     std::string_view Bytes() const;
   };
 
   void ParseLayout(int layout);
   void ParseDiscInfo();
   void ParseAll(std::shared_ptr<TTexts> texts, int layout);
+  TStatus ParseWaitingLayout(int layout);
+  void ClearLayout(int layout);
   // LoadCatalogue, or with shownLayoutOnly LoadShownLayout.
   TStatus Load(const std::string& appDir, int layout, bool shownLayoutOnly);
 

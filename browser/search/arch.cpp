@@ -69,11 +69,6 @@ TArchiveRec ArchiveLineEntry(std::string_view line, unsigned char archiveKey) {
           CryptString(fields.ProgramName, archiveKey), CryptString(fields.Description, archiveKey)};
 }
 
-std::string_view ArchiveData(std::string_view fileBytes) {
-  const std::size_t stop = fileBytes.find(kEndOfData);
-  return stop == std::string_view::npos ? fileBytes : fileBytes.substr(0, stop);
-}
-
 std::optional<std::filesystem::path> FindArchiveFile(const std::filesystem::path& dir) {
   const std::filesystem::path file = FindFileAnyCase(dir.string(), kArchiveFileName);
   std::error_code ec;

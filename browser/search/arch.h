@@ -55,9 +55,6 @@ TArchiveLineFields SplitArchiveLine(std::string_view line);
 // The entry of one line: its fields split and unscrambled.
 TArchiveRec ArchiveLineEntry(std::string_view line, unsigned char archiveKey);
 
-// The data of a whole index file: its bytes up to the first 0x1A.
-std::string_view ArchiveData(std::string_view fileBytes);
-
 // An index file opened and not read yet. The browser opens it before its window shows, so that a
 // missing or unopenable file ends the start-up at once, and reads it afterwards in the background.
 class TArchiveIndexFile {

@@ -23,8 +23,8 @@ bool Holds(std::string_view field, const char* at, std::size_t size) {
 // around the latest occurrence of the pattern, with its fields.
 class TLineWalk {
  public:
-  explicit TLineWalk(std::string_view bytes)
-      : FBegin(bytes.data()), FEnd(bytes.data() + bytes.size()), FChecked(FBegin) {}
+  TLineWalk(std::string_view bytes, bool endKnown)
+      : FBegin(bytes.data()), FEnd(bytes.data() + bytes.size()), FChecked(endKnown ? FEnd : FBegin) {}
 
   // The end of the data as far as [begin, upTo) goes: upTo, or an earlier 0x1A that ends the data.
   const char* EndBefore(const char* upTo) {
@@ -84,7 +84,7 @@ void ScanArchiveLines(const TArchiveScan& scan, std::string_view pattern,
   if (pattern.empty() || (!scan.ByName && !scan.ByDescription) || scan.FileBytes.empty()) return;
   const TPatternScan finder(pattern, scan.CaseSensitive, scan.Level, scan.Key);
   const std::size_t size = finder.Size();
-  TLineWalk walk(scan.FileBytes);
+  TLineWalk walk(scan.FileBytes, scan.EndKnown);
 
   // The pattern scan runs over the bytes, a piece at a time; each place the pattern occurs is
   // placed in its line, and counts only when it lies inside a field that is searched.
@@ -131,10 +131,16 @@ std::vector<std::size_t> SearchArchiveRows(const TArchive& archive, bool byName,
                                            TScanLevel level) {
   std::vector<std::size_t> rows;
   const std::string_view data = archive.Data();
-  const TArchiveScan scan{data, archive.Key(), byName, byDescription, caseSensitive, level};
+  // The loaded data ends before the first 0x1A already.
+  const TArchiveScan scan{data, archive.Key(), byName, byDescription, caseSensitive, level, true};
   std::size_t line = 0;
   ScanArchiveLines(scan, pattern, [&](std::string_view text) {
-    line = archive.LineAt(static_cast<std::size_t>(text.data() - data.data()), line);
+    // A line the index does not know can come only from bytes that could not be read (the
+    // index's ReadFault tells): it is no row.
+    const auto offset = static_cast<std::size_t>(text.data() - data.data());
+    const std::size_t at = archive.LineAt(offset, line);
+    if (at == archive.LineCount()) return;
+    line = at;
     rows.push_back(line);
   });
   return rows;

@@ -33,6 +33,8 @@ struct TArchiveScan {
   bool ByDescription = false;
   bool CaseSensitive = false;
   TScanLevel Level = BestScanLevel();
+  // FileBytes is known to hold no 0x1A (the caller cut the data there): the scan looks for none.
+  bool EndKnown = false;
 };
 
 // The same search straight over the bytes of an index file, with no line index: found gets each

@@ -85,13 +85,14 @@ void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezion
     Discard(frmZnalezione);
   }
 
+  bool unreadable = false;  // reported already: no second message
   if (archive && pattern && context.Archive && !archFound.isNull() &&
       SearchArchive(context.Archive, context.MainWindow, byName, byDescription, caseSensitive,
-                    *archFound, *pattern)) {
+                    *archFound, *pattern, &unreadable)) {
     if (!archFound.isNull()) ShowTopmost(*archFound);
     return;
   }
   if (archFound.isNull()) return;
-  if (archive) ShowNothingFound();
+  if (archive && !unreadable) ShowNothingFound();
   Discard(frmArchZnalez);
 }

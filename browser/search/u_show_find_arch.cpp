@@ -216,7 +216,7 @@ bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bo
 
 bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mainWindow,
                    bool byName, bool byDescription, bool caseSensitive, TfrmArchZnalez& form,
-                   std::string_view pattern) {
+                   std::string_view pattern, bool* reported) {
   // The progress window paints itself in event passes that hold back input; the windows are
   // still checked after them, since whatever else runs there may free them.
   const QPointer<TfrmArchZnalez> target(&form);
@@ -227,9 +227,16 @@ bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mai
 
   // The index may still be on its way from the disc: the wait happens under the window above.
   const TArchive* const index = archive();
-  const std::vector<std::size_t> hits =
+  std::vector<std::size_t> hits =
       index != nullptr ? SearchArchiveRows(*index, byName, byDescription, caseSensitive, pattern)
                        : std::vector<std::size_t>();
+  // Hits in bytes that could not be read are no hits: the file is reported unreadable instead.
+  if (const std::optional<TError> fault = index != nullptr ? index->ReadFault() : std::nullopt) {
+    hits.clear();
+    info.reset();
+    ShowErrorReport(FileReadError(fault->Message));
+    if (reported != nullptr) *reported = true;
+  }
   std::vector<TArchGridRow> rows(hits.size());
   if (!hits.empty()) {
     const TArchiveEntries entries = index->ArchiveEntries();
@@ -238,12 +245,6 @@ bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mai
       rows[i].Cells = {std::move(entry.ProgramName), std::move(entry.DiscName),
                        std::move(entry.Directory), std::move(entry.Description)};
     }
-  }
-  // Hits in bytes that could not be read are no hits: the file is reported unreadable instead.
-  if (const std::optional<TError> fault = index != nullptr ? index->ReadFault() : std::nullopt) {
-    rows.clear();
-    info.reset();
-    ShowErrorReport(FileReadError(fault->Message));
   }
   const bool found = !rows.empty() && !target.isNull();
   if (found) {

@@ -57,7 +57,8 @@ bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bo
                    bool caseSensitive, TfrmArchZnalez& form, std::string_view pattern);
 
 // The same with the index got from archive once the progress window shows (null: no index, no
-// hit): a search that has to wait for the index's read waits under that window.
+// hit): a search that has to wait for the index's read waits under that window. An index file
+// that could no longer be read is reported, no hit counts, and *reported (when given) is set.
 bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mainWindow,
                    bool byName, bool byDescription, bool caseSensitive, TfrmArchZnalez& form,
-                   std::string_view pattern);
+                   std::string_view pattern, bool* reported = nullptr);

@@ -276,25 +276,6 @@ TIniSections TIniFile::ReadAll() const {
   return TIniSections(*content.Value());
 }
 
-std::optional<std::string> TIniFile::ReadValue(std::string_view section,
-                                               std::string_view key) const {
-  return ReadAll().ReadValue(section, key);
-}
-
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue) const {
-  return ReadAll().ReadString(section, key, defaultValue);
-}
-
-std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                   std::int32_t defaultValue) const {
-  return ReadAll().ReadInteger(section, key, defaultValue);
-}
-
-bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
-  return ReadAll().ReadBool(section, key, defaultValue);
-}
-
 TStatus TIniFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
   if (HoldsLineEnd(section) || HoldsLineEnd(key) || HoldsLineEnd(value)) {

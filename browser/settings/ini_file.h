@@ -54,21 +54,6 @@ class TIniFile {
   // Every section and key of the file as it is now; empty when the file is missing or unreadable.
   TIniSections ReadAll() const;
 
-  // The value of the key, or nothing when the file, the section or the key is missing (a key
-  // present with an empty value gives an empty string).
-  std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
-
-  // The value of the key, or defaultValue when the file, the section or the key is missing.
-  std::string ReadString(std::string_view section, std::string_view key,
-                         std::string_view defaultValue) const;
-
-  // The value as an integer (ParseIniInteger); defaultValue when missing or not a number.
-  std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                           std::int32_t defaultValue) const;
-
-  // ReadInteger with defaultValue as 1 or 0; any non-zero number means true.
-  bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
-
   // Sets the key to value and replaces the file. The error names the file and the system's
   // reason; the file is then unchanged. Names and values may not hold CR or LF.
   TStatus WriteString(std::string_view section, std::string_view key, std::string_view value);

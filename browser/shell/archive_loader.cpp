@@ -43,6 +43,15 @@ TStatus TArchiveLoader::Finish(TArchive& target) {
   return status;
 }
 
+void TArchiveLoader::Stop() {
+  if (FRead != nullptr) {
+    FRead->Cancel = true;
+    FDone.wait();
+    FRead->Index.FreeArchive();  // the thread is done with it: the mapping goes here and now
+  }
+  Drop();
+}
+
 void TArchiveLoader::Drop() {
   FWaiting.reset();
   if (FRead != nullptr) FRead->Cancel = true;

@@ -41,6 +41,10 @@ class TArchiveLoader {
   // Drops the kept file, or the read in progress (which stops soon; nobody waits for it).
   void Drop();
 
+  // Drops as Drop does, but waits for a read in progress to stop and let go of the file (at most
+  // one piece of its walk): for the end of the run, before the disc it reads may be unmounted.
+  void Stop();
+
  private:
   // What the reading thread and the loader share; the last of the two to let go frees it.
   struct TRead {

@@ -22,14 +22,17 @@ void TfrmMain::ChangeTreeClick() {
   frmZnalezione = nullptr;
   TreeKategorie->clear();
   TBrowserState& state = Browser();
+  TStatus shown = Success();
   if (state.Options.Drzewo == 1) {
-    state.Catalogue.UseLayout(2);
+    shown = state.Catalogue.UseLayout(2);
     state.Options.Drzewo = 2;
   } else if (state.Options.Drzewo == 2) {
-    state.Catalogue.UseLayout(1);
+    shown = state.Catalogue.UseLayout(1);
     state.Options.Drzewo = 1;
   }
   AddCategoryNodes(nullptr, "root");
+  // The layout's first showing could not read it: said once, the tree stays empty.
+  if (!shown) ShowErrorReport(FileReadError(shown.Error().Message));
 }
 
 void TfrmMain::btnExitClick() {

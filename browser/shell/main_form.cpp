@@ -297,7 +297,7 @@ void TfrmMain::FormDestroy() {
   TBrowserState& state = Browser();
   SaveBrowserOptions();
   state.Catalogue = TCatalogue();
-  state.ArchiveLoader.Drop();
+  state.ArchiveLoader.Stop();
   state.Archive.FreeArchive();
   state.DiscImage.Release();  // last: nothing of the disc may be open any more
 }
@@ -536,8 +536,7 @@ void TfrmMain::lstProgramyMouseDown(Qt::MouseButton button, const QPoint& pos) {
   if (button == Qt::RightButton) {
     const int line = LineAt(pos);
     if (line < 0) return;
-    lstProgramy->setCurrentRow(line);
-    lstProgramyClick();
+    lstProgramy->setCurrentRow(line);  // selects it: the selection shows the program
     PopupAt(lstProgramy->viewport()->mapToGlobal(pos));
     return;
   }

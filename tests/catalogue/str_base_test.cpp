@@ -1,5 +1,7 @@
 #include "browser/catalogue/str_base.h"
 
+#include "base/system_reason.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -297,6 +299,35 @@ TEST_F(LoadCatalogueTest, ReadsTheFileInAnyLetterCase) {
   ASSERT_TRUE(status.Ok()) << status.Error().Message;
   EXPECT_EQ(c.CategoryCount, 1);
   EXPECT_EQ(c.DiscInfo.TitleFirst + " " + c.DiscInfo.TitleSecond, "VEXA 5/2001");
+}
+
+// The start-up parses the layout on screen only; the other is parsed when first shown, as the
+// whole load would, and a file that lost its bytes meanwhile (the disc went) is a read error.
+TEST_F(LoadCatalogueTest, TheOtherLayoutIsParsedWhenFirstShownAndAFileGoneMeanwhileIsAnError) {
+  std::string programs2;
+  for (int i = 0; i < 3000; ++i) {
+    programs2 += ProgramLine(std::to_string(i), "P" + std::to_string(i));
+  }
+  Write("vexa.dat", MakeCatalogueImage({"1\troot\tA\ta\ta\r\n!", ProgramLine("1", "P") + "!",
+                                        "1\troot\tB\tb\tb\r\n!", programs2 + "!",
+                                        "l\tVEXA\t5/2001\tt\r\n!"}));
+  TCatalogue whole;
+  ASSERT_TRUE(whole.LoadCatalogue(FDir.string(), 1).Ok());
+  TCatalogue shown;
+  ASSERT_TRUE(shown.LoadShownLayout(FDir.string(), 1).Ok());
+  EXPECT_TRUE(shown.Layout2Programs.empty());
+  ASSERT_TRUE(shown.UseLayout(2).Ok());
+  EXPECT_EQ(shown.ProgramCount, 3000);
+  EXPECT_EQ(shown.Programs().back().Name, whole.Layout2Programs.back().Name);
+
+  TCatalogue gone;
+  ASSERT_TRUE(gone.LoadShownLayout(FDir.string(), 1).Ok());
+  ASSERT_EQ(truncate((FDir / "vexa.dat").c_str(), 4096), 0);
+  const TStatus later = gone.UseLayout(2);
+  ASSERT_FALSE(later.Ok());
+  EXPECT_EQ(later.Error().Message, (FDir / "vexa.dat").string() + ": " + SystemReason(EIO));
+  EXPECT_EQ(gone.ProgramCount, 0);
+  EXPECT_TRUE(gone.Programs().empty());
 }
 
 TEST_F(LoadCatalogueTest, AllSizesZeroGiveAnEmptyCatalogue) {

@@ -246,7 +246,21 @@ TEST_F(FuseImages, VexaDiscWorksOnAnImageAndUnmountsAfter) {
   const TCommandResult search = RunCommand({VEXA_DISC, "search", "--names", DemoImage, "kostka"});
   EXPECT_EQ(search.ExitCode, 0) << search.Output;
   EXPECT_NE(search.Output.find("Kostka"), std::string::npos) << search.Output;
+  const TCommandResult check = RunCommand({VEXA_DISC, "check", DemoImage});
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
   EXPECT_FALSE(ImageMounted(image));
+  // A catalogue one folder down: the disc's root is still the image's root.
+  const TCommandResult names = RunCommand({VEXA_DISC, "info", NamesImage});
+  EXPECT_EQ(names.ExitCode, 0) << names.Output;
+  const auto field = [&names](const std::string& key) {
+    const std::size_t at = names.Output.find(key + "\t");
+    if (at == std::string::npos) return std::string();
+    const std::size_t from = at + key.size() + 1;
+    return names.Output.substr(from, names.Output.find('\n', from) - from);
+  };
+  EXPECT_FALSE(field("DriveRoot").empty()) << names.Output;
+  EXPECT_EQ(field("AppDir"), field("DriveRoot") + "PLYTA/") << names.Output;
+  EXPECT_EQ(field("DiscLabel"), "[NAMES]") << names.Output;
 
   const std::string text = Tree->File("lista.txt", "to nie jest obraz");
   const TCommandResult bad = RunCommand({VEXA_DISC, "check", text});

@@ -133,7 +133,8 @@ TEST(DiscLocation, DriveRootIsTheDiscMountHoldingTheProgram) {
       "3 1 8:3 / /run/media/jan/DYSK rw - ext4 /dev/sdc1 rw\n"
       "4 1 8:4 / /mnt/usb rw - exfat /dev/sdd1 rw\n"
       "5 1 7:0 / /media/jan/VEXA_2001 ro - iso9660 /dev/loop0 ro\n"
-      "6 1 11:0 / /run/media/jan/VEXA_DVD ro - udf /dev/sr0 ro\n");
+      "6 1 11:0 / /run/media/jan/VEXA_DVD ro - udf /dev/sr0 ro\n"
+      "7 1 0:50 / /run/user/1000/vexa/VEXA_2002 ro - fuse.fuseiso9660 /home/jan/v.iso ro\n");
   const struct {
     const char* AppDir;
     const char* DriveRoot;
@@ -145,6 +146,7 @@ TEST(DiscLocation, DriveRootIsTheDiscMountHoldingTheProgram) {
       {"/media/jan/VEXA_2001/", "/media/jan/VEXA_2001/"},
       {"/media/jan/VEXA_2001/PROGRAM/VEXA/", "/media/jan/VEXA_2001/"},
       {"/run/media/jan/VEXA_DVD/", "/run/media/jan/VEXA_DVD/"},
+      {"/run/user/1000/vexa/VEXA_2002/PLYTA/", "/run/user/1000/vexa/VEXA_2002/"},
   };
   for (const auto& c : cases) EXPECT_EQ(DriveRootOf(c.AppDir, media), c.DriveRoot) << c.AppDir;
 }

@@ -9,6 +9,7 @@
 #include "browser/search/u_show_find_arch.h"
 #include "browser/shell/dialog_runner.h"
 #include "browser/shell/ext_dial.h"
+#include "tests/scratch_dir.h"
 #include "tests/search/fake_main_window.h"
 
 #include <QCheckBox>
@@ -17,6 +18,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace {
 
@@ -117,6 +121,23 @@ TEST_F(FindCommandTest, ArchiveWithoutHitsWarnsOnceAndKeepsNoWindow) {
   EXPECT_EQ(ArchFound(), nullptr);
   EXPECT_EQ(Warnings(), std::vector<QString>{kNothingFound});
   EXPECT_TRUE(Main.Catalogue.FoundCategoryKeys.empty());
+}
+
+// The index file lost its pages after it was read (the disc went): the read error is the one
+// message, with no "nothing found" after it.
+TEST_F(FindCommandTest, AnIndexThatCouldNotBeReadIsReportedOnceAndKeepsNoWindow) {
+  std::vector<TArchiveRec> entries(2000, TArchiveRec{"CD 1/98", "GRY", "Szachy 3D", "gra"});
+  TScratchDir scratch("find-gone");
+  const std::filesystem::path file = scratch.Path() / "snd.dll";
+  std::ofstream(file, std::ios::binary) << WriteArchiveIndex(entries, kDefaultArchiveKey).Value();
+  ASSERT_TRUE(Archive.LoadArchive(scratch.Path(), kDefaultArchiveKey).Value());
+  ASSERT_EQ(truncate(file.c_str(), 4096), 0);
+
+  Find(QStringLiteral("szachy"), true);
+  EXPECT_EQ(ArchFound(), nullptr);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_TRUE(Warnings()[0].startsWith(QStringLiteral("Błąd: Nie mogę odczytać pliku ")))
+      << Warnings()[0].toStdString();
 }
 
 TEST_F(FindCommandTest, TextCodePage1250CannotHoldMatchesNothing) {

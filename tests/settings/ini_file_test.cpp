@@ -44,11 +44,11 @@ TEST_F(IniFileTest, FindsKeysAsThePrivateProfileFunctionsDo) {
   };
   for (const TReadCase& c : cases) {
     Write(c.Content);
-    EXPECT_EQ(TIniFile(FFile).ReadValue(c.Section, c.Key), c.Expected) << c.Content;
+    EXPECT_EQ(TIniFile(FFile).ReadAll().ReadValue(c.Section, c.Key), c.Expected) << c.Content;
   }
   std::filesystem::remove(FFile);
-  EXPECT_EQ(TIniFile(FFile).ReadValue("Glowne", "Dymki"), std::nullopt);
-  EXPECT_EQ(TIniFile(FFile).ReadString("Glowne", "Dymki", "brak.ddd"), "brak.ddd");
+  EXPECT_EQ(TIniFile(FFile).ReadAll().ReadValue("Glowne", "Dymki"), std::nullopt);
+  EXPECT_EQ(TIniFile(FFile).ReadAll().ReadString("Glowne", "Dymki", "brak.ddd"), "brak.ddd");
 }
 
 struct TWriteCase {
@@ -96,7 +96,7 @@ TEST_F(IniFileTest, AFailedWriteReportsTheFileAndChangesNothing) {
   const TStatus status = blocked.WriteString("Glowne", "Dymki", "2");
   ASSERT_FALSE(status.Ok());
   EXPECT_NE(status.Error().Message.find((FDir / "plik" / "PELTA.INI").string()), std::string::npos);
-  EXPECT_EQ(blocked.ReadInteger("Glowne", "Dymki", 1), 1);
+  EXPECT_EQ(blocked.ReadAll().ReadInteger("Glowne", "Dymki", 1), 1);
 
   // A settings path that names a directory cannot be read, so it is not replaced either.
   std::filesystem::create_directory(FDir / "KATALOG.INI");
@@ -136,7 +136,7 @@ TEST_F(IniFileTest, WritesThroughALinkAndCreatesTheDirectory) {
 
   const std::filesystem::path nested = FDir / "config" / "vexa" / "PELTA.INI";
   ASSERT_TRUE(TIniFile(nested).WriteString("Glowne", "Dymki", "2").Ok());
-  EXPECT_EQ(TIniFile(nested).ReadInteger("Glowne", "Dymki", 1), 2);
+  EXPECT_EQ(TIniFile(nested).ReadAll().ReadInteger("Glowne", "Dymki", 1), 2);
 }
 
 TEST(IniInteger, DecimalOrHexadecimalAfter0x) {

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 int CmdCheck(const TArgs& args) {
@@ -20,12 +19,11 @@ int CmdCheck(const TArgs& args) {
     std::fprintf(stderr, "vexa-disc check: %s\n", location.Error().Message.c_str());
     return 1;
   }
-  // The picture loader needs a GUI application object; no window is ever shown.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "vexa-disc";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
+  // The picture loader needs a GUI application object (host_main.cpp makes it).
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    std::fputs("vexa-disc check: no GUI application object\n", stderr);
+    return 1;
+  }
 
   size_t errors = 0;
   size_t notes = 0;

@@ -110,18 +110,23 @@ int SearchArchiveIndex(const TSearchArgs& a, const std::string& pattern) {
       size = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer.data());
       last = true;
     }
-    // The whole lines: up to the last CR that has a byte after it (which may be its LF).
+    // The whole lines: up to the last CR that has a byte after it (which may be its LF). The
+    // bytes held from before hold no such CR (only, maybe, one at their very end), so only the
+    // rest is looked at: a line longer than many pieces costs no more than a short one.
     std::size_t whole = size;
     if (!last) {
-      const void* cr = size > 1 ? memrchr(buffer.data(), '\r', size - 1) : nullptr;
+      const std::size_t from = held > 0 ? held - 1 : 0;
+      const void* cr =
+          size > from + 1 ? memrchr(buffer.data() + from, '\r', size - 1 - from) : nullptr;
       whole = cr == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(cr) - buffer.data()) + 1;
       if (whole > 0 && buffer[whole] == '\n') ++whole;
     }
+    // The piece was cut at the first 0x1A above.
     ScanArchiveLines({std::string_view(buffer.data(), whole), a.ArchiveKey, a.ByName,
-                      a.ByDescription, a.CaseSensitive},
+                      a.ByDescription, a.CaseSensitive, BestScanLevel(), true},
                      pattern, print);
     held = size - whole;
-    std::memmove(buffer.data(), buffer.data() + whole, held);
+    if (whole > 0) std::memmove(buffer.data(), buffer.data() + whole, held);
   }
   return found ? 0 : 1;
 }

@@ -3,7 +3,11 @@
 #include "tools/vexa-disc/commands.h"
 #include "tools/vexa-disc/image_argument.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -25,7 +29,23 @@ int main(int argc, char** argv) {
   for (const THostCommand& c : kHostCommands) {
     if (name != c.Name) continue;
     TArgs args(argv + 2, argv + argc);
-    TMountedImage image;  // unmounted when the command is done
+    // The run's one application object, made before an image is mounted (the udisks way talks
+    // over D-Bus through it) and gone only after it is unmounted. check decodes screenshots,
+    // which takes a GUI one; it never shows a window.
+    static int appArgc = 1;
+    static char appName[] = "vexa-disc";
+    static char* appArgv[] = {appName, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (name == "check") {
+      // Its GUI object may print the platform's start-up warnings: a file that is no image is
+      // refused before it is made, with nothing else printed.
+      if (const auto status = RefuseNonImageArgument(args)) return *status;
+      if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      app = std::make_unique<QGuiApplication>(appArgc, appArgv);
+    } else {
+      app = std::make_unique<QCoreApplication>(appArgc, appArgv);
+    }
+    TMountedImage image;  // unmounted when the command is done, before app goes
     if (const auto status = OpenImageArgument(args, image)) return *status;
     return c.Run(args);
   }

@@ -4,14 +4,28 @@
 
 #include <cstdio>
 
+namespace {
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "vexa-disc: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+std::optional<int> RefuseNonImageArgument(const TArgs& args) {
+  const std::optional<size_t> disc = DiscArgumentIndex(args);
+  if (!disc || !IsDiscImageArgument(args[*disc])) return std::nullopt;
+  const TResult<TDiscImage> probed = ProbeDiscImage(args[*disc]);
+  if (!probed) return Refuse(probed.Error().Message);
+  return std::nullopt;
+}
+
 std::optional<int> OpenImageArgument(TArgs& args, TMountedImage& image) {
   const std::optional<size_t> disc = DiscArgumentIndex(args);
   if (!disc || !IsDiscImageArgument(args[*disc])) return std::nullopt;
   const TResult<TDiscLocation> location = OpenDisc(args[*disc], image);
-  if (!location) {
-    std::fprintf(stderr, "vexa-disc: %s\n", location.Error().Message.c_str());
-    return 1;
-  }
+  if (!location) return Refuse(location.Error().Message);
   args[*disc] = location.Value().AppDir;
   return std::nullopt;
 }

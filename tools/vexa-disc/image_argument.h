@@ -11,3 +11,7 @@
 // When the command's first positional argument names an image: mounts it into `image` and puts
 // its catalogue directory in its place. Nothing, or the exit status after a message on stderr.
 std::optional<int> OpenImageArgument(TArgs& args, TMountedImage& image);
+
+// The refusal OpenImageArgument gives a disc argument that names a file that is no disc image,
+// made without mounting anything.
+std::optional<int> RefuseNonImageArgument(const TArgs& args);
