@@ -1,5 +1,7 @@
 #include "platform/udisks_image_mounter.h"
 
+#include "base/system_reason.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -71,7 +73,12 @@ std::string Reason(const QDBusMessage& reply) {
       name == QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
     return "usługa udisks2 nie odpowiedziała";
   }
-  return (name + QStringLiteral(": ") + reply.errorMessage()).toStdString();
+  if (name.startsWith(QLatin1String("org.freedesktop.UDisks2.Error.NotAuthorized"))) {
+    return "brak uprawnień (usługa udisks2 odmówiła)";
+  }
+  // Any other failure in the service's own words, after a Polish lead.
+  return "usługa udisks2 zgłosiła błąd (" +
+         (name + QStringLiteral(": ") + reply.errorMessage()).toStdString() + ")";
 }
 
 std::optional<QVariant> Property(const QDBusConnection& bus, const QString& path,
@@ -168,7 +175,7 @@ TResult<TImageMountPoint> TUdisksImageMounter::Mount(const TDiscImage& image) {
     return TError{1, "magistrala D-Bus nie przekazuje deskryptorów plików"};
   }
   const int fd = open(image.Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return TError{1, "nie można otworzyć obrazu"};
+  if (fd < 0) return TError{1, "nie można otworzyć obrazu: " + SystemReason(errno)};
   const QDBusUnixFileDescriptor descriptor(fd);  // a duplicate travels with the call
   close(fd);
   const QVariantMap readOnly{{QStringLiteral("read-only"), true}};

@@ -1,10 +1,10 @@
-// A private-profile INI file read and written key by key, with the semantics of the Windows
+// A private-profile INI file, read whole and written key by key, with the semantics of the Windows
 // private-profile functions: section and key names compared ignoring the letter case of A..Z,
 // spaces and tabs around names and values trimmed, the first occurrence of a section and of a key
 // wins; writing a key replaces its value where it stands, or appends it at the end of its section,
 // which is created at the end of the file when missing; every other line is kept as it stands.
 //
-// Nothing is cached: each read opens and reads the file, and each write replaces the whole file
+// Nothing is cached: each ReadAll opens and reads the file, and each write replaces the whole file
 // atomically (a temporary file in the same directory, written in full, then renamed over it), so a
 // failed or interrupted write leaves the old file intact. A file its owner may not write (no write
 // permission for the owner, or one access(W_OK) refuses) is not replaced: the write fails. Lines
