@@ -18,7 +18,7 @@
 #include "browser/copy/copy_walk.h"
 #include "browser/copy/host_copy.h"
 #include "browser/copy/u_kopiuj.h"
-#include "browser/shell/dialog_runner.h"
+#include "browser/ui/dialog_runner.h"
 
 #include <QApplication>
 #include <QTimer>

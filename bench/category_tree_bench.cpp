@@ -13,8 +13,8 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "browser/shell/browser_state.h"
-#include "browser/shell/main_form.h"
+#include "browser/app/browser_state.h"
+#include "browser/app/main_form.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // begun by then), prints the steady clock's time in nanoseconds at that moment, and ends as the
 // browser ends, teardown included: the time from that moment to the process's end is how long
 // closing takes. The benchmark runs it as a fresh process, offscreen.
-#include "browser/shell/browser_state.h"
-#include "browser/shell/main_form.h"
+#include "browser/app/browser_state.h"
+#include "browser/app/main_form.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@ if [ ! -f "$disc/vexa.dat" ]; then
 fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/browser/shell/vexa_cds" "$disc"
+  exec "$build/browser/app/vexa_cds" "$disc"
 fi
 
 shot="$build/screenshots/run.png"
@@ -27,5 +27,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   import -window root "$3"
   kill $pid 2>/dev/null || true
   wait $pid 2>/dev/null || true
-' _ "$(realpath "$build/browser/shell/vexa_cds")" "$(realpath "$disc")" "$shot"
+' _ "$(realpath "$build/browser/app/vexa_cds")" "$(realpath "$disc")" "$shot"
 echo "run: no display here; the browser ran under Xvfb, screenshot saved in $shot"

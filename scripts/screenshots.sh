@@ -56,7 +56,7 @@ browser_shot() {
     import -window root "$out"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true' browser_shot "$shots/$name.png" "$steps" \
-    "$(realpath "$build/browser/shell/vexa_cds")" "$(realpath "$build/demo-disc")"
+    "$(realpath "$build/browser/app/vexa_cds")" "$(realpath "$build/demo-disc")"
   rm -rf "$home"
   echo "$shots/$name.png"
 }

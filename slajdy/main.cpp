@@ -1,8 +1,8 @@
 #include "slajdy/main.h"
 
-#include "browser/shell/error_report.h"
-#include "browser/shell/image_control.h"
-#include "browser/shell/picture_loader.h"
+#include "browser/ui/error_report.h"
+#include "browser/ui/image_control.h"
+#include "browser/ui/picture_loader.h"
 #include "slajdy/windows_color.h"
 
 #include <QCloseEvent>

@@ -2,8 +2,8 @@
 // in DIR when given, else in the program's own directory, else (an installed program) on the
 // mounted disc; so do the pictures it lists. DIR may be a disc image, mounted for the show. With
 // nothing to show the program ends at once, without a window or a message, with exit code 0.
-#include "browser/shell/file_any_case.h"
-#include "browser/shell/program_options.h"
+#include "base/file_any_case.h"
+#include "base/program_options.h"
 #include "platform/disc_image.h"
 #include "platform/disc_location.h"
 #include "slajdy/main.h"

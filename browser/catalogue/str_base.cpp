@@ -6,9 +6,9 @@
 #include <new>
 #include <utility>
 
+#include "base/file_any_case.h"
 #include "base/file_image.h"
 #include "base/system_reason.h"
-#include "browser/shell/file_any_case.h"
 
 namespace {
 

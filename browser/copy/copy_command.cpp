@@ -1,12 +1,12 @@
 #include "browser/copy/copy_command.h"
 
+#include "base/code_page.h"
+#include "base/glob.h"
 #include "browser/copy/copy_paths.h"
 #include "browser/copy/u_kopiuj.h"
 #include "browser/copy/u_struct.h"
-#include "base/code_page.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/glob.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "platform/disc_path.h"
 
 #include <QApplication>

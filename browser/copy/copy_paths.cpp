@@ -1,6 +1,6 @@
 #include "browser/copy/copy_paths.h"
 
-#include "browser/shell/glob.h"
+#include "base/glob.h"
 
 TCopySourceKind CopySourceKind(std::string_view archiveName) {
   if (archiveName.empty() || UpperAscii(archiveName).find(".ZIP") == std::string::npos) {

@@ -1,6 +1,6 @@
 #include "browser/copy/directory_list.h"
 
-#include "browser/shell/glyphs.h"
+#include "browser/ui/glyphs.h"
 #include "platform/host_files.h"
 
 #include <QKeyEvent>

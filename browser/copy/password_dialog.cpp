@@ -1,6 +1,6 @@
 #include "browser/copy/password_dialog.h"
 
-#include "browser/shell/ext_dial.h"
+#include "browser/ui/ext_dial.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

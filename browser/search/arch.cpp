@@ -9,9 +9,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "base/file_any_case.h"
 #include "base/system_reason.h"
 #include "browser/search/crypt.h"
-#include "browser/shell/file_any_case.h"
 
 namespace {
 

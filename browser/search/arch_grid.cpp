@@ -1,6 +1,6 @@
 #include "browser/search/arch_grid.h"
 
-#include "browser/shell/qt_text.h"
+#include "browser/ui/qt_text.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

@@ -1,6 +1,6 @@
 #include "browser/search/display_memo.h"
 
-#include "browser/shell/key_press_tracker.h"
+#include "browser/ui/key_press_tracker.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -4,9 +4,9 @@
 #include "browser/search/search_current_disc.h"
 #include "browser/search/u_find.h"
 #include "browser/search/u_show_find_arch.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/qt_text.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
+#include "browser/ui/qt_text.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "browser/shell/glob.h"
+#include "base/glob.h"
 
 namespace {
 

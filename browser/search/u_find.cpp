@@ -1,8 +1,8 @@
 #include "browser/search/u_find.h"
 
-#include "browser/shell/app_help.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/key_press_tracker.h"
+#include "browser/ui/app_help.h"
+#include "browser/ui/ext_dial.h"
+#include "browser/ui/key_press_tracker.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "browser/search/u_show_find.h"
 
 #include "browser/catalogue/str_base.h"
-#include "browser/shell/key_press_tracker.h"
-#include "browser/shell/qt_text.h"
+#include "browser/ui/key_press_tracker.h"
+#include "browser/ui/qt_text.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

@@ -5,10 +5,9 @@
 #include "browser/search/arch_search.h"
 #include "browser/search/display_memo.h"
 #include "browser/search/info.h"
-#include "browser/shell/browser_state.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/key_press_tracker.h"
-#include "browser/shell/qt_text.h"
+#include "browser/ui/ext_dial.h"
+#include "browser/ui/key_press_tracker.h"
+#include "browser/ui/qt_text.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -2,9 +2,9 @@
 
 #include "browser/settings/directory_edit.h"
 #include "browser/settings/u_option.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/error_report.h"
-#include "browser/shell/ext_dial.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/error_report.h"
+#include "browser/ui/ext_dial.h"
 #include "platform/shell_open.h"
 
 #include <QCheckBox>

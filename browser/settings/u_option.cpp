@@ -1,9 +1,9 @@
 #include "browser/settings/u_option.h"
 
 #include "browser/settings/directory_edit.h"
-#include "browser/shell/app_help.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/key_press_tracker.h"
+#include "browser/ui/app_help.h"
+#include "browser/ui/ext_dial.h"
+#include "browser/ui/key_press_tracker.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "browser/copy/copy_command.h"
 
 #include "browser/copy/u_struct.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "tests/copy/copy_test_support.h"
 
 #include <gtest/gtest.h>

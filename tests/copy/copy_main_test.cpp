@@ -1,13 +1,13 @@
 // The copy command as the main window runs it, on the window tests' small disc: the disc check,
 // ActionsReady cleared while the dialogs are open and set again in every case, the copy and its
 // description.
-#include "browser/shell/browser_state.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/main_form.h"
+#include "browser/app/browser_state.h"
+#include "browser/app/main_form.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "platform/disc_label.h"
+#include "tests/app/test_disc.h"
 #include "tests/copy/copy_test_support.h"
-#include "tests/shell/test_disc.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>

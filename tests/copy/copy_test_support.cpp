@@ -1,7 +1,7 @@
 #include "tests/copy/copy_test_support.h"
 
 #include "browser/copy/u_struct.h"
-#include "browser/shell/ext_dial.h"
+#include "browser/ui/ext_dial.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "browser/copy/u_kopiuj.h"
 
 #include "browser/copy/password_dialog.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "tests/copy/copy_test_support.h"
 
 #include <QKeyEvent>

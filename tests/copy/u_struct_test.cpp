@@ -2,8 +2,8 @@
 
 #include "browser/copy/directory_list.h"
 #include "browser/copy/format_bytes.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "browser/zip/tsunzip.h"
 #include "tests/copy/copy_test_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/glob.h"
 #include "browser/search/arch_writer.h"
-#include "browser/shell/glob.h"
 
 namespace {
 

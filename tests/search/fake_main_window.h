@@ -5,10 +5,10 @@
 // opened to reveal a node inside, and selecting a list line shows that program.
 #pragma once
 
+#include "base/glob.h"
 #include "browser/catalogue/str_base.h"
 #include "browser/search/u_show_find.h"
-#include "browser/shell/glob.h"
-#include "browser/shell/qt_text.h"
+#include "browser/ui/qt_text.h"
 
 #include <QListWidget>
 #include <QTreeWidget>

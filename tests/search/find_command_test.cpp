@@ -7,8 +7,8 @@
 #include "browser/search/find_command.h"
 #include "browser/search/u_find.h"
 #include "browser/search/u_show_find_arch.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "tests/scratch_dir.h"
 #include "tests/search/fake_main_window.h"
 

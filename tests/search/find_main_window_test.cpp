@@ -2,18 +2,18 @@
 // the current disc, a hit whose category key differs from the tree's only in letter case, an
 // archive search, the layout switch freeing the current-disc results window while the archive
 // results window stays, and clicks on "&Znajdź" arriving while a search runs.
+#include "browser/app/browser_state.h"
+#include "browser/app/main_form.h"
 #include "browser/search/arch.h"
 #include "browser/search/arch_grid.h"
 #include "browser/search/arch_writer.h"
 #include "browser/search/u_find.h"
 #include "browser/search/u_show_find.h"
 #include "browser/search/u_show_find_arch.h"
-#include "browser/shell/browser_state.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/main_form.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "platform/disc_label.h"
-#include "tests/shell/test_disc.h"
+#include "tests/app/test_disc.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>

@@ -1,9 +1,9 @@
 // The find dialog's own rules: initial state and tab order, the empty-pattern warning, Escape
 // released per control, the rule that keeps one of "nazwie" and "opisie" checked, and help.
 #include "browser/search/u_find.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/help_window.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
+#include "browser/ui/help_window.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

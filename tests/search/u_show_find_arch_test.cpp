@@ -1,14 +1,14 @@
 // The archive results window: the grid after a search (order, hidden columns, current row, no
 // empty row), header-click sorting, the Polish collation, key jumps, the armed Enter, double
 // clicks, and the detail view with its text control.
+#include "base/code_page.h"
 #include "browser/search/arch.h"
 #include "browser/search/arch_grid.h"
 #include "browser/search/arch_writer.h"
 #include "browser/search/display_memo.h"
 #include "browser/search/info.h"
 #include "browser/search/u_show_find_arch.h"
-#include "base/code_page.h"
-#include "browser/shell/dialog_runner.h"
+#include "browser/ui/dialog_runner.h"
 #include "tests/scratch_dir.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "browser/settings/ini_tools.h"
 #include "browser/settings/options_command.h"
 #include "browser/settings/u_option.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 
 #include <QCheckBox>
 #include <QDir>

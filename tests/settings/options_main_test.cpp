@@ -1,12 +1,12 @@
 // The options command as the main window runs it: the dialog right after start, and the save
 // after the dialog with its failure message once per save.
+#include "browser/app/browser_state.h"
+#include "browser/app/main_form.h"
 #include "browser/settings/u_option.h"
-#include "browser/shell/browser_state.h"
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/ext_dial.h"
-#include "browser/shell/main_form.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "platform/disc_label.h"
-#include "tests/shell/test_disc.h"
+#include "tests/app/test_disc.h"
 
 #include <QDir>
 #include <QFile>

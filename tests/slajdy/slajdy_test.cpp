@@ -1,7 +1,7 @@
 // The slide show's window over INI files and pictures made in a temporary directory. The timer is
 // driven directly (TimerTimer) or given a few milliseconds; no test waits for a real delay.
-#include "browser/shell/dialog_runner.h"
-#include "browser/shell/image_control.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/image_control.h"
 #include "slajdy/main.h"
 #include "slajdy/show_list.h"
 #include "slajdy/windows_color.h"

@@ -83,7 +83,7 @@ TEST(ProgramOptions, HelpAndVersionNeedNoDisplay) {
   const struct {
     const char* Path;
     const char* Name;
-  } programs[] = {{"browser/shell/vexa_cds", "vexa_cds"},
+  } programs[] = {{"browser/app/vexa_cds", "vexa_cds"},
                   {"slajdy/slajdy", "slajdy"},
                   {"tools/vexa-disc/vexa-disc", "vexa-disc"}};
   for (const auto& program : programs) {

@@ -1,9 +1,9 @@
 #include "tools/vexa-disc/disc_check.h"
 
-#include "browser/catalogue/str_base.h"
 #include "base/code_page.h"
-#include "browser/shell/glob.h"
-#include "browser/shell/picture_loader.h"
+#include "base/glob.h"
+#include "browser/catalogue/str_base.h"
+#include "browser/ui/picture_loader.h"
 #include "browser/zip/tsunzip.h"
 #include "browser/zip/zip_names.h"
 #include "platform/disc_path.h"

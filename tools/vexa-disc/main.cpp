@@ -1,5 +1,5 @@
 // vexa-disc: builds, checks and inspects discs, and unpacks archives with the browser's own units.
-#include "browser/shell/program_options.h"
+#include "base/program_options.h"
 #include "tools/vexa-disc/command_help.h"
 #include "tools/vexa-disc/commands.h"
 #include "tools/vexa-disc/disc_argument.h"

@@ -1,0 +1,64 @@
+#include "browser/app/browser_state.h"
+
+#include "browser/ui/ext_dial.h"
+#include "browser/ui/hint_window.h"
+#include "platform/disc_label.h"
+#include "platform/settings_location.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+TBrowserState& ProcessState() {
+  static TBrowserState state;
+  return state;
+}
+
+TBrowserState* gInstalled = nullptr;
+
+const char* const kDiscMissingMessage = "Błąd: Włóż odpowiednią płytę do napędu.";
+const char* const kSettingsWriteFailed =
+    "Przeglądarka nie mogła utworzyć w katalogu Windows pliku VEXA.INI zawierającego "
+    "konfigurację programu z powodu zabezpieczenia tej kartoteki przed zapisem.";
+
+}  // namespace
+
+TBrowserState& Browser() { return gInstalled ? *gInstalled : ProcessState(); }
+
+TScopedBrowserState::TScopedBrowserState() : FPrevious(gInstalled) { gInstalled = &FState; }
+
+TScopedBrowserState::~TScopedBrowserState() { gInstalled = FPrevious; }
+
+void HideHintWindow() {
+  if (THintWindow* hint = Browser().HintWindow) hint->hide();
+}
+
+bool CheckDisc() {
+  TBrowserState& state = Browser();
+  if (GetDiscLabel(state.DriveRoot) == state.DiscLabel) return true;
+  ShowErrorReport(QString::fromUtf8(kDiscMissingMessage));
+  return false;
+}
+
+const TArchive& LoadedArchive() {
+  TBrowserState& state = Browser();
+  if (state.ArchiveLoader.Pending()) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const TStatus read = state.ArchiveLoader.Finish(state.Archive);
+    QGuiApplication::restoreOverrideCursor();
+    if (!read) ShowErrorReport(FileReadError(read.Error().Message));
+  }
+  return state.Archive;
+}
+
+std::string BrowserSettingsFile() { return SettingsFilePath(); }
+
+bool SaveBrowserOptions() {
+  const bool saved =
+      EnsureSettingsDirectory().Ok() && SaveOptions(Browser().Options, BrowserSettingsFile()).Ok();
+  if (!saved) {
+    ExtMessageDlg(QString::fromUtf8(kSettingsWriteFailed), QStringLiteral(" "), kDlgError,
+                  MsgButtons({kMbOK}), kMbOK, kMbOK, 0);
+  }
+  return saved;
+}

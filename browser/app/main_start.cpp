@@ -1,0 +1,82 @@
+// The main window's start-up and tear-down: the settings, the disc, the catalogue and the tree,
+// the archive index handed to its background read, the hint window; and what the end undoes.
+#include "browser/app/main_form.h"
+
+#include "browser/app/browser_state.h"
+#include "browser/ui/ext_dial.h"
+#include "browser/ui/hint_window.h"
+#include "browser/ui/qt_text.h"
+#include "platform/disc_image.h"
+#include "platform/disc_label.h"
+#include "platform/disc_location.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTreeWidget>
+
+std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discArgument) {
+  TBrowserState& state = Browser();
+  state.frmMain = this;
+  state.ActionsReady = true;
+  FSwitchingInterface = false;
+  FLastWidth = kMinWidth + kDesignBorderWidth;
+  FLastHeight = kMinHeight + kDesignBorderHeight;
+  FHintItem = -1;
+
+  LoadOptions(state.Options, BrowserSettingsFile());
+  state.Options.InterfejsN = 2;
+
+  TResult<TDiscLocation> location = OpenDisc(discArgument, state.DiscImage);
+  if (!location) {
+    ShowErrorReport(QString::fromStdString(location.Error().Message));
+    return 1;
+  }
+  state.AppDir = location.Value().AppDir;
+  state.DriveRoot = location.Value().DriveRoot;
+  state.DiscLabel = GetDiscLabel(state.DriveRoot);
+
+  const TStatus loaded = state.Catalogue.LoadShownLayout(state.AppDir, state.Options.Drzewo);
+  if (!loaded) {
+    ShowErrorReport(FileReadError(loaded.Error().Message));
+    return 1;
+  }
+
+  const TDiscInfo& info = state.Catalogue.DiscInfo;
+  state.ApplicationTitle = Cp1250ToQString(info.TitleFirst + " " + info.TitleSecond);
+  setWindowTitle(state.ApplicationTitle);
+
+  TreeKategorie->clear();
+  AddCategoryNodes(nullptr, "root");
+
+  // The index is opened here and read in the background once the window has been painted
+  // (paintEvent); LoadedArchive waits for it.
+  TResult<TArchiveIndexFile> archive = OpenArchiveFile(state.AppDir);
+  if (!archive) {
+    ShowErrorReport(FileReadError(archive.Error().Message));
+    return 1;
+  }
+  if (!archive.Value().IsOpen()) {
+    ShowErrorReport(QStringLiteral("Błąd: Brak pliku archiwum."));
+    return 0;
+  }
+  state.ArchiveLoader.Open(std::move(archive).Value(),
+                           static_cast<unsigned char>(state.Options.ArchiveKey));
+
+  state.HintWindow = new THintWindow(this);
+  // Centred on the screen, at least 640 x 480.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+  return std::nullopt;
+}
+
+void TfrmMain::FormDestroy() {
+  TBrowserState& state = Browser();
+  SaveBrowserOptions();
+  state.Catalogue = TCatalogue();
+  state.ArchiveLoader.Stop();
+  state.Archive.FreeArchive();
+  state.DiscImage.Release();  // last: nothing of the disc may be open any more
+}
+
