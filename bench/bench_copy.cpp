@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
       [&] { return TimeWindow(treeParams); },
       [&] {
         return TimeOf("CopyDirectory walk", [&] {
-          THostCopy host;
+          THostCopy host(treeSource);
           TSilentProgress progress;
           return CopyDirectory(treeSource, target, host, progress).Outcome == TCopyOutcome::Done;
         });

@@ -62,6 +62,7 @@ class TPieceReporter {
     errno = ECANCELED;
     return false;
   }
+  std::int64_t Total() const { return FCopied; }
 
  private:
   const TCopyPieceDone& FPieceDone;
@@ -135,17 +136,25 @@ TKernelCopy KernelCopy(int from, int to, off_t size, TPieceReporter& report) {
 }
 
 // Copies the open source, whose size the stat gave, into the open target; errno is set when
-// false.
+// false. A source that gives fewer bytes than its size (a file of a damaged image whose data lies
+// past the image's end reads as ending early) is a read error (EIO), not a shorter copy.
 bool CopyData(int from, int to, off_t size, TPieceReporter& report) {
   // A size of 0 is an empty file or a special one whose size is not known ahead: read tells.
+  bool copied = true;
   if (size > 0) {
     switch (KernelCopy(from, to, size, report)) {
-      case TKernelCopy::Done: return true;
+      case TKernelCopy::Done: break;
       case TKernelCopy::Failed: return false;
-      case TKernelCopy::Refused: break;
+      case TKernelCopy::Refused: copied = ReadWriteCopy(from, to, report); break;
     }
+  } else {
+    copied = ReadWriteCopy(from, to, report);
   }
-  return ReadWriteCopy(from, to, report);
+  if (copied && report.Total() < size) {
+    errno = EIO;
+    return false;
+  }
+  return copied;
 }
 
 // The file being written: unnamed until it is complete, or, where the file system has no

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -40,21 +42,41 @@ bool MatchWildcards(std::string_view name, std::string_view mask) {
   return m == mask.size();
 }
 
-std::int64_t TreeSize(const std::string& dir, std::string_view mask) {
-  const auto listing = ListDirectory(dir);
+std::int64_t TreeSize(const std::string& dir, std::string_view mask, const std::string& discRoot) {
+  const auto listing = ListDirectory(dir, discRoot);
   if (!listing) return 0;
   std::int64_t total = 0;
   for (const auto& file : listing.Value().Files) {
     if (mask.empty() || MatchesFileMask(file.Name, mask)) total += file.Size;
   }
-  for (const auto& sub : listing.Value().Directories) total += TreeSize(dir + sub + "/", mask);
+  for (const auto& sub : listing.Value().Directories) {
+    total += TreeSize(dir + sub + "/", mask, discRoot);
+  }
   return total;
+}
+
+// The real path of a directory with a trailing '/'; empty when it cannot be resolved.
+std::string RealDirectory(const std::string& dir) {
+  char buffer[PATH_MAX];
+  if (realpath(dir.c_str(), buffer) == nullptr) return {};
+  return WithTrailingSlash(buffer);
+}
+
+// True when the link base + name leads to something inside realRoot (a real directory path with
+// its trailing '/'; empty: nothing is inside).
+bool LinkStaysInside(const std::string& base, const char* name, const std::string& realRoot) {
+  if (realRoot.empty()) return false;
+  char buffer[PATH_MAX];
+  if (realpath((base + name).c_str(), buffer) == nullptr) return false;
+  return std::string_view(buffer).starts_with(realRoot);
 }
 
 }  // namespace
 
-TResult<TDirListing> ListDirectory(const std::string& dir) {
+TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& discRoot) {
   const std::string base = WithTrailingSlash(dir);
+  // A root that cannot be resolved lets no link through.
+  const std::string realRoot = discRoot.empty() ? std::string() : RealDirectory(discRoot);
   DIR* handle = opendir(base.c_str());
   if (handle == nullptr) {
     const int error = errno;
@@ -77,16 +99,29 @@ TResult<TDirListing> ListDirectory(const std::string& dir) {
       if (name[0] != '.') listing.Directories.emplace_back(name);
       continue;
     }
-    // A link counts as the file it points to; a link to a directory, a dangling link and special
-    // files are left out.
-    if (type != DT_REG && type != DT_LNK) continue;
-    if (fstatat(dirFd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A link counts as the file it points to; a link to a directory and a dangling link are left
+    // out, special files (never opened: a fifo would block) and links off the disc are skipped.
+    if (type != DT_REG && type != DT_LNK) {
+      listing.Skipped.push_back({name, TSkipReason::SpecialFile});
+      continue;
+    }
+    if (fstatat(dirFd, name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
+    if (type == DT_LNK && !discRoot.empty() && !LinkStaysInside(base, name, realRoot)) {
+      listing.Skipped.push_back({name, TSkipReason::LinkOffDisc});
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      listing.Skipped.push_back({name, TSkipReason::SpecialFile});
+      continue;
+    }
     listing.Files.push_back({name, st.st_size});
   }
   closedir(handle);
   std::sort(listing.Files.begin(), listing.Files.end(),
             [](const TDirEntry& a, const TDirEntry& b) { return a.Name < b.Name; });
   std::sort(listing.Directories.begin(), listing.Directories.end());
+  std::sort(listing.Skipped.begin(), listing.Skipped.end(),
+            [](const TSkippedEntry& a, const TSkippedEntry& b) { return a.Name < b.Name; });
   return listing;
 }
 
@@ -97,11 +132,11 @@ bool MatchesFileMask(std::string_view name, std::string_view mask) {
          MatchWildcards(name, mask.substr(0, mask.size() - 2));
 }
 
-std::int64_t DirectorySize(const std::string& pathWithOptionalMask) {
+std::int64_t DirectorySize(const std::string& pathWithOptionalMask, const std::string& discRoot) {
   const size_t slash = pathWithOptionalMask.rfind('/');
   if (slash == std::string::npos) return 0;
   return TreeSize(pathWithOptionalMask.substr(0, slash + 1),
-                  std::string_view(pathWithOptionalMask).substr(slash + 1));
+                  std::string_view(pathWithOptionalMask).substr(slash + 1), discRoot);
 }
 
 bool IsExistingDirectory(const std::string& path) {

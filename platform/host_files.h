@@ -4,7 +4,9 @@
 //   - hidden means a name beginning with '.': hidden files are listed, hidden directories are not;
 //   - symbolic links to directories are never followed (no loops, nothing outside the tree);
 //     only regular files (or links to them) and directories are listed, so a fifo or a device
-//     on a disc is never opened;
+//     on a disc is never opened; given the disc's root, a link to a file off the disc (the
+//     user's own files, /proc, /etc) is not followed either, and such entries are named as
+//     skipped, so that the copy can say what it left out;
 //   - a copied file gets the mode of a new file (0666 less the umask), directories 0777 less the
 //     umask, whatever the disc's own modes are (discs are mounted 0400 / 0500).
 #pragma once
@@ -23,19 +25,36 @@ struct TDirEntry {
   std::int64_t Size = 0;
 };
 
+// Why a listing leaves an entry out of its files.
+enum class TSkipReason {
+  LinkOffDisc,  // a link whose real target lies outside the disc's root
+  SpecialFile,  // a fifo, socket or device node
+};
+
+struct TSkippedEntry {
+  std::string Name;
+  TSkipReason Reason = TSkipReason::SpecialFile;
+};
+
 struct TDirListing {
   std::vector<TDirEntry> Files;          // hidden files included
   std::vector<std::string> Directories;  // hidden directories and directory links left out
+  // Entries neither listed as files nor as directories, with the reason; dangling links are
+  // left out without a word (they name nothing to copy).
+  std::vector<TSkippedEntry> Skipped = {};
 };
 
-// The entries of a directory, each list sorted by name (bytes), as the disc's system listed a disc.
-TResult<TDirListing> ListDirectory(const std::string& dir);
+// The entries of a directory, each list sorted by name (bytes), as the disc's system listed a
+// disc. With discRoot (a directory with a trailing '/'), a link to a file is listed only when its
+// real target lies inside discRoot; otherwise it is skipped as LinkOffDisc.
+TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& discRoot = {});
 
 // The total size of the files under a directory. The path is a directory with a trailing '/',
 // optionally followed by a file mask ("/media/cdrom/PROGRAMY/GRA/*.*"): only files matching the
 // mask count, and the mask is carried into every sub-directory. A directory that cannot be read
-// counts 0.
-std::int64_t DirectorySize(const std::string& pathWithOptionalMask);
+// counts 0. With discRoot, links off the disc count nothing (ListDirectory).
+std::int64_t DirectorySize(const std::string& pathWithOptionalMask,
+                           const std::string& discRoot = {});
 
 // A file mask in the original system's sense: '*' any run, '?' one character, letter case of
 // ASCII letters ignored; a mask ending in ".*" also matches names without an extension, so "*.*"

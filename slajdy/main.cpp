@@ -127,10 +127,14 @@ void TfSplash::TimerTimer() { NextPicture(); }
 
 void TfSplash::lblSkipClick() { close(); }
 
-// Keys that type something end the show: a printable character, space, Enter, Escape, Tab or
-// Backspace. Other keys, Delete (whose text is the control character DEL) included, do nothing.
+// Keys that produce a character end the show: a printable one, space, Enter, Escape, Tab,
+// Backspace, and the control characters Ctrl with a letter gives (Ctrl+C, Ctrl+W). Delete, which
+// produces none on the system the show was made for, and keys without a character (arrows,
+// function keys, modifiers alone) do nothing.
 void TfSplash::FormKeyPress(QKeyEvent* event) {
   switch (event->key()) {
+    case Qt::Key_Delete:
+      return;
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -142,10 +146,7 @@ void TfSplash::FormKeyPress(QKeyEvent* event) {
     default:
       break;
   }
-  const QString text = event->text();
-  if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
-    close();
-  }
+  if (!event->text().isEmpty()) close();
 }
 
 void TfSplash::keyPressEvent(QKeyEvent* event) { FormKeyPress(event); }

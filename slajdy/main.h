@@ -1,8 +1,8 @@
 // Unit Main of the slide show: its one window, fSplash. Full screen, frameless and on top of
 // other windows, it shows the pictures its INI file lists, one at a time and centred at their own
 // size, advancing on a timer or a click, until the last one has been shown, the "Pomiń pokaz"
-// link is clicked or a key that types a character (a printable one, space, Enter, Escape, Tab or
-// Backspace) is pressed.
+// link is clicked or a key that produces a character (a printable one, space, Enter, Escape,
+// Tab, Backspace, or a control character such as Ctrl+C's) is pressed; Delete is not one.
 #pragma once
 
 #include "slajdy/show_list.h"

@@ -47,7 +47,7 @@ void TArchiveLoader::Stop() {
   if (FRead != nullptr) {
     FRead->Cancel = true;
     FDone.wait();
-    FRead->Index.FreeArchive();  // the thread is done with it: the mapping goes here and now
+    FRead->Index.FreeArchive();  // the thread is done with it: its memory goes here and now
   }
   Drop();
 }

@@ -1,10 +1,10 @@
 // The archive index of earlier discs, read in the background. The index file can be tens of
 // megabytes (a slow drive takes seconds over it), and the browser needs it only for the archive
 // search, so the start-up opens the file and hands it over here; once the main window has been
-// painted (page faults of a large read would slow the window's own start), a thread of its own
-// maps the file and walks it, which brings its pages in from the disc and finds its lines. The
-// archive search waits for that walk to end; closing the browser never does: a dropped walk
-// stops at its next piece and ends on its own.
+// painted (a large read would slow the window's own start), a thread of its own reads the whole
+// file into memory, closes it and finds its lines. The archive search waits for that read to
+// end; closing the browser never does: a dropped read stops at its next piece and ends on its
+// own.
 #pragma once
 
 #include "browser/search/arch.h"
@@ -42,7 +42,7 @@ class TArchiveLoader {
   void Drop();
 
   // Drops as Drop does, but waits for a read in progress to stop and let go of the file (at most
-  // one piece of its walk): for the end of the run, before the disc it reads may be unmounted.
+  // one piece of its read): for the end of the run, before the disc it reads may be unmounted.
   void Stop();
 
  private:

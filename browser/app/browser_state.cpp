@@ -1,11 +1,16 @@
 #include "browser/app/browser_state.h"
 
+#include "base/disc_files.h"
+#include "base/file_any_case.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/hint_window.h"
 #include "platform/disc_label.h"
 #include "platform/settings_location.h"
 
 #include <QGuiApplication>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -35,7 +40,13 @@ void HideHintWindow() {
 
 bool CheckDisc() {
   TBrowserState& state = Browser();
-  if (GetDiscLabel(state.DriveRoot) == state.DiscLabel) return true;
+  // The label alone holds over a disc that is gone but whose folder remains (a lazy unmount
+  // leaves the empty mount point, whose name may be the label): the catalogue must be there too.
+  std::error_code error;
+  if (GetDiscLabel(state.DriveRoot) == state.DiscLabel &&
+      std::filesystem::is_regular_file(FindFileAnyCase(state.AppDir, kCatalogueFileName), error)) {
+    return true;
+  }
   ShowErrorReport(QString::fromUtf8(kDiscMissingMessage));
   return false;
 }
@@ -44,9 +55,9 @@ const TArchive& LoadedArchive() {
   TBrowserState& state = Browser();
   if (state.ArchiveLoader.Pending()) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const TStatus read = state.ArchiveLoader.Finish(state.Archive);
+    // A failed read stays with the index (its ReadError): every search of it reports it.
+    state.ArchiveLoader.Finish(state.Archive);
     QGuiApplication::restoreOverrideCursor();
-    if (!read) ShowErrorReport(FileReadError(read.Error().Message));
   }
   return state.Archive;
 }

@@ -80,12 +80,13 @@ class TScopedBrowserState {
 // Hides the program hint window, when there is one.
 void HideHintWindow();
 
-// The disc check before every disc action: compares the label of DriveRoot now with DiscLabel.
-// When they differ it reports "Błąd: Włóż odpowiednią płytę do napędu." and returns false.
+// The disc check before every disc action: compares the label of DriveRoot now with DiscLabel,
+// and finds the catalogue where it was. When either fails it reports "Błąd: Włóż odpowiednią
+// płytę do napędu." and returns false.
 bool CheckDisc();
 
 // The archive index, once its background read has ended: waits for it under the busy cursor. A
-// read that failed is reported with FileReadError, the first time only, and leaves the index empty.
+// read that failed leaves the index empty with its ReadError, which each archive search reports.
 const TArchive& LoadedArchive();
 
 // Saves Options to the settings file; a failure shows the settings' write-failure message (each

@@ -20,7 +20,7 @@ void TfrmMain::ChangeTreeClick() {
   // The current-disc results point at nodes of the old tree.
   delete frmZnalezione.data();
   frmZnalezione = nullptr;
-  TreeKategorie->clear();
+  ClearCategoryTree();
   TBrowserState& state = Browser();
   TStatus shown = Success();
   if (state.Options.Drzewo == 1) {

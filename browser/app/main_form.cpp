@@ -88,6 +88,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
 
 TfrmMain::~TfrmMain() {
   qApp->removeEventFilter(this);
+  ClearCategoryTree();  // before the widget frees its items, recursively
   TBrowserState& state = Browser();
   if (state.frmMain == this) state.frmMain = nullptr;
   // The hint window is this window's child and goes with it.

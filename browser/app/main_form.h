@@ -47,6 +47,10 @@ class TfrmMain : public QWidget {
 
   // Lays the controls out for the current window size (called on every resize).
   void ArrangeControls();
+  // Empties the category tree. Qt frees a tree's items recursively, a stack frame per level, which
+  // a chain of categories nested a hundred thousand deep would overflow: they go here, deepest
+  // first, without recursion.
+  void ClearCategoryTree();
   // Adds the categories whose parent key is K (any letter case) below Parent (nullptr: top level).
   void AddCategoryNodes(QTreeWidgetItem* parent, const std::string& k);
   // Shows category K: its description and, for a category without sub-categories, its programs.

@@ -24,7 +24,7 @@ QString TfrmMain::ProgramHintText(int index) const {
   QString text;
   for (const auto& [label, value] : fields) {
     if (value->empty()) continue;
-    text += QString::fromUtf8(label) + Cp1250ToQString(*value) + QLatin1Char('\r');
+    text += QString::fromUtf8(label) + Cp1250ToShownText(*value) + QLatin1Char('\r');
   }
   text.chop(1);  // the last CR
   return text;

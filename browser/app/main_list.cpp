@@ -46,7 +46,7 @@ void TfrmMain::ShowProgram(int index) {
   const auto& shown = Browser().Catalogue.ShownPrograms;
   if (index < 0 || index >= static_cast<int>(shown.size())) return;
   const TListaElement& program = shown[index];
-  memOpis->setPlainText(Cp1250ToQString(program.Description));
+  memOpis->setPlainText(Cp1250ToShownText(program.Description));
   const std::string& driveRoot = Browser().DriveRoot;
   // The hint names the file the button opens, as the host spells it.
   auto pathButton = [&driveRoot](QToolButton* button, std::string_view path) {

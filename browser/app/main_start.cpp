@@ -3,6 +3,7 @@
 #include "browser/app/main_form.h"
 
 #include "browser/app/browser_state.h"
+#include "browser/ui/error_report.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/hint_window.h"
 #include "browser/ui/qt_text.h"
@@ -13,6 +14,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTreeWidget>
+
+#include <cerrno>
 
 std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discArgument) {
   TBrowserState& state = Browser();
@@ -37,7 +40,13 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
 
   const TStatus loaded = state.Catalogue.LoadShownLayout(state.AppDir, state.Options.Drzewo);
   if (!loaded) {
-    ShowErrorReport(FileReadError(loaded.Error().Message));
+    // No memory for the catalogue: the standard box with its own text, and the start-up ends
+    // (an empty browser would help nobody).
+    if (loaded.Error().Code == ENOMEM) {
+      ShowErrorBox(this, QStringLiteral("Błąd"), QStringLiteral("Brak pamięci na bufor danych."));
+    } else {
+      ShowErrorReport(FileReadError(loaded.Error().Message));
+    }
     return 1;
   }
 
@@ -45,7 +54,7 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
   state.ApplicationTitle = Cp1250ToQString(info.TitleFirst + " " + info.TitleSecond);
   setWindowTitle(state.ApplicationTitle);
 
-  TreeKategorie->clear();
+  ClearCategoryTree();
   AddCategoryNodes(nullptr, "root");
 
   // The index is opened here and read in the background once the window has been painted

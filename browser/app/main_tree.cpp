@@ -90,6 +90,23 @@ void TfrmMain::AddCategoryNodes(QTreeWidgetItem* parent, const std::string& k) {
   if (!parent) TreeKategorie->addTopLevelItems(topLevel);
 }
 
+void TfrmMain::ClearCategoryTree() {
+  std::vector<QTreeWidgetItem*> stack;
+  // Taken out of the view first (from the end, each take is cheap): what follows touches no view.
+  for (int i = TreeKategorie->topLevelItemCount() - 1; i >= 0; --i) {
+    stack.push_back(TreeKategorie->takeTopLevelItem(i));
+  }
+  while (!stack.empty()) {
+    QTreeWidgetItem* item = stack.back();
+    if (item->childCount() > 0) {
+      stack.push_back(item->takeChild(item->childCount() - 1));
+    } else {
+      stack.pop_back();
+      delete item;
+    }
+  }
+}
+
 void TfrmMain::UpdateNodeIcon(QTreeWidgetItem* node) {
   if (!node) return;
   static const QIcon closed(TreeGlyph(TTreeGlyph::Closed));
@@ -119,7 +136,7 @@ void TfrmMain::ShowCategory(QTreeWidgetItem* node, const std::string& k) {
   const std::string wanted = UpperAscii(k);
   for (int i = 0; i < catalogue.CategoryCount; ++i) {
     if (UpperAscii(catalogue.Categories()[i].Key) == wanted) {
-      memOpis->setPlainText(Cp1250ToQString(catalogue.Categories()[i].Description));
+      memOpis->setPlainText(Cp1250ToShownText(catalogue.Categories()[i].Description));
     }
   }
   lstProgramy->clear();

@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "base/file_any_case.h"
-#include "base/file_image.h"
-#include "base/system_reason.h"
+#include "base/whole_file.h"
 
 namespace {
 
@@ -230,7 +229,7 @@ int ParseRecords(std::string_view section, int fieldCount, std::vector<TRecord>&
 // ---------------------------------------------------------------------------------------------
 
 std::string_view TCatalogue::TTexts::Bytes() const {
-  return Image != nullptr ? Image->Bytes() : std::string_view(Copy);
+  return Copy;
 }
 
 void TCatalogue::ParseLayout(int layout) {
@@ -280,10 +279,10 @@ TStatus TCatalogue::LoadShownLayout(const std::string& appDir, int layout) {
 TStatus TCatalogue::Load(const std::string& appDir, int layout, bool shownLayoutOnly) {
   const std::string path = FindFileAnyCase(appDir, kCatalogueFileName);
   try {
-    TResult<TFileImage> image = TFileImage::Read(path);
-    if (!image) return image.Error();
+    TResult<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return bytes.Error();
     auto texts = std::make_shared<TTexts>();
-    texts->Image = std::make_shared<const TFileImage>(std::move(image).Value());
+    texts->Copy = std::move(bytes).Value();
     texts->Path = path;
     if (shownLayoutOnly) {
       FTexts = texts;
@@ -295,10 +294,6 @@ TStatus TCatalogue::Load(const std::string& appDir, int layout, bool shownLayout
       }
     } else {
       ParseAll(texts, layout);
-    }
-    if (texts->Image->Damaged()) {
-      *this = TCatalogue();
-      return TError{EIO, path + ": " + SystemReason(EIO)};
     }
     return Success();
   } catch (const std::bad_alloc&) {
@@ -330,9 +325,7 @@ TStatus TCatalogue::ParseWaitingLayout(int layout) {
   const std::string& path = FTexts->Path;
   try {
     ParseLayout(layout);
-    if (FTexts->Image == nullptr || !FTexts->Image->Damaged()) return Success();
-    ClearLayout(layout);
-    return TError{EIO, path + ": " + SystemReason(EIO)};
+    return Success();
   } catch (const std::bad_alloc&) {
     ClearLayout(layout);
     return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};

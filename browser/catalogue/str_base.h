@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "base/disc_files.h"
-#include "base/file_image.h"
 #include "base/result.h"
 
 // The texts of the records below are views of the catalogue's own bytes, which the catalogue
@@ -85,7 +84,7 @@ class TCatalogue {
   std::vector<std::string> FoundCategoryKeys;
 
   // Reads "vexa.dat" from appDir (a host directory, UTF-8; the file name is matched in any
-  // letter case) as one image of the whole file (TFileImage), parses all five sections and calls
+  // letter case) into memory in one piece and closes it, parses all five sections and calls
   // UseLayout(layout). A missing or unreadable file gives an error naming the file and the
   // system's reason, with nothing parsed. Meant to be called once, on a fresh object.
   TStatus LoadCatalogue(const std::string& appDir, int layout);
@@ -96,22 +95,22 @@ class TCatalogue {
   void ParseCatalogue(std::string_view image, int layout);
 
   // LoadCatalogue for the browser's start-up: parses the disc information and only the layout
-  // on screen, and keeps the file's image, so that the other layout is parsed by the UseLayout
-  // that first shows it. Until then its vectors and counts stay empty.
+  // on screen, and keeps the file's bytes in memory (the file itself is closed), so that the
+  // other layout is parsed by the UseLayout that first shows it. Until then its vectors and
+  // counts stay empty.
   TStatus LoadShownLayout(const std::string& appDir, int layout);
 
   // Makes layout 1 or 2 the one on screen (Categories, Programs and their counts), parsing it
   // first when LoadShownLayout left it for later; any other number leaves everything as it is.
-  // A parse that runs out of memory or meets bytes of the file that can no longer be read gives
-  // the error of a failed read ("path: reason"), and the layout is empty.
+  // A parse that runs out of memory gives the error of a failed read ("path: Brak pamięci na
+  // bufor danych."), and the layout is empty.
   TStatus UseLayout(int layout);
 
  private:
-  // What the records' texts view: the file's bytes (a mapping, or a copy of bytes given to
-  // ParseCatalogue), and the texts that a dropped byte split, joined. Shared by every copy of
+  // What the records' texts view: the file's bytes (read into memory, or a copy of bytes given
+  // to ParseCatalogue), and the texts that a dropped byte split, joined. Shared by every copy of
   // the catalogue, so that views taken from one stay valid while any copy lives.
   struct TTexts {
-    std::shared_ptr<const TFileImage> Image;
     std::string Copy;
     std::deque<std::string> Joined;
     std::string Path;  // the file's, for errors; empty for bytes given to ParseCatalogue

@@ -26,6 +26,7 @@ bool RunCopyDialogs(TCopyParams& copy, const TListaElement& program, const std::
   const TDiscPath source = CopySourceOf(driveRoot, program);
   copy.CopySource = source.HostPath;
   copy.SourceOnDisc = source.Found();
+  copy.DiscRoot = driveRoot;
   copy.CopyTarget = Cp1250ToUtf8(program.TargetDir);
   bool targetChosen = false;
   {

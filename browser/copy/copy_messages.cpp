@@ -4,3 +4,22 @@ QString UnopenableArchiveMessage(const std::string& path, const std::string& rea
   return QStringLiteral("Błąd: Nie mogę otworzyć archiwa ") + QString::fromStdString(path) +
          QStringLiteral("\r\r") + QString::fromStdString(reason);
 }
+
+QString NotCopiedWarning(const std::string& source,
+                         const std::vector<TCopyListing::TSkipped>& notCopied, int listedMax) {
+  if (notCopied.empty()) return {};
+  QString message = QStringLiteral("Uwaga: nie skopiowano następujących plików:");
+  int listed = 0;
+  for (const TCopyListing::TSkipped& entry : notCopied) {
+    if (++listed > listedMax) break;
+    const std::string& path = entry.Name;
+    const std::string shown = path.starts_with(source) ? path.substr(source.size()) : path;
+    message += QStringLiteral("\r") + QString::fromStdString(shown) +
+               (entry.Reason == TNotCopiedReason::LinkOffDisc
+                    ? QStringLiteral(" – dowiązanie do pliku spoza płyty")
+                    : QStringLiteral(" – plik specjalny (kolejka, gniazdo lub urządzenie)"));
+  }
+  const int more = static_cast<int>(notCopied.size()) - listedMax;
+  if (more > 0) message += QStringLiteral("\ri %1 innych").arg(more);
+  return message;
+}

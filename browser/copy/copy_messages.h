@@ -1,9 +1,19 @@
-// Messages both copy windows give about the archive being copied.
+// Messages the copy windows give: about the archive being copied, and about what a directory
+// copy left out.
 #pragma once
+
+#include "browser/copy/copy_walk.h"
 
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // "Błąd: Nie mogę otworzyć archiwa " + path, and after an empty line the ZIP unit's reason.
 QString UnopenableArchiveMessage(const std::string& path, const std::string& reason);
+
+// The warning after a directory copy that left entries out on purpose: "Uwaga: nie skopiowano
+// następujących plików:" and each path (relative to source, the copied directory) with its
+// reason, at most listedMax of them and then how many more. Empty when nothing was left out.
+QString NotCopiedWarning(const std::string& source,
+                         const std::vector<TCopyListing::TSkipped>& notCopied, int listedMax);

@@ -19,4 +19,7 @@ struct TCopyParams {
   // False when CopySource is not on the disc (missing, or a link leading off the disc): it only
   // names the place for the message, and nothing is read from it.
   bool SourceOnDisc = true;
+  // The disc's root (trailing '/'): a directory copy follows no link that leads off it. Empty:
+  // no such rule (a source that is no disc).
+  std::string DiscRoot = {};
 };

@@ -1,8 +1,15 @@
 #include "browser/copy/copy_walk.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+void Fail(TCopyWalkResult& result, std::string path, std::string reason) {
+  result.Outcome = TCopyOutcome::Failed;
+  result.FailedPath = std::move(path);
+  result.Reason = std::move(reason);
+}
 
 // Copies one file; false ends the whole walk (Result says why).
 bool CopyOneFile(const std::string& source, const std::string& target, const TCopyListing::TFile& file,
@@ -27,7 +34,7 @@ bool CopyOneFile(const std::string& source, const std::string& target, const TCo
     if (progress.Cancelled()) {
       result.Outcome = TCopyOutcome::Cancelled;
     } else {
-      result = {TCopyOutcome::Failed, source + file.Name, copied.Error().Message};
+      Fail(result, source + file.Name, copied.Error().Message);
     }
     return false;
   }
@@ -41,8 +48,11 @@ bool CopyLevel(const std::string& source, const std::string& target, TCopyHost& 
   host.CreateDirectoryWithParents(target);
   auto listing = host.ListDirectory(source);
   if (!listing) {
-    result = {TCopyOutcome::Failed, source, listing.Error().Message};
+    Fail(result, source, listing.Error().Message);
     return false;
+  }
+  for (const auto& skipped : listing.Value().Skipped) {
+    result.NotCopied.push_back({source + skipped.Name, skipped.Reason});
   }
   for (const auto& file : listing.Value().Files) {
     if (!CopyOneFile(source, target, file, host, progress, result)) return false;

@@ -7,7 +7,9 @@
 // followed by the same event handling and cancel check, so a large file moves the bar and can be
 // cancelled in its middle (its partial copy is then removed by the host). Integer halving both
 // times: the progress never passes the total. The first file that cannot be copied, or a
-// directory that cannot be read, stops the whole walk: nothing is skipped silently.
+// directory that cannot be read, stops the whole walk: nothing is skipped silently. What the
+// host's listing leaves out on purpose (links off the disc, special files) is gathered in the
+// result, so that the window can name it.
 //
 // The walk touches the host only through TCopyHost, and the window only through TCopyProgress,
 // so it runs the same against the real file system and against a test's in-memory tree.
@@ -20,13 +22,24 @@
 #include <string>
 #include <vector>
 
+// Why an entry of the source was not copied.
+enum class TNotCopiedReason {
+  LinkOffDisc,  // a link whose target lies outside the disc
+  SpecialFile,  // a fifo, socket or device node
+};
+
 struct TCopyListing {
   struct TFile {
     std::string Name;
     std::int64_t Size = 0;
   };
+  struct TSkipped {
+    std::string Name;
+    TNotCopiedReason Reason = TNotCopiedReason::SpecialFile;
+  };
   std::vector<TFile> Files;              // in copy order
   std::vector<std::string> Directories;  // in copy order
+  std::vector<TSkipped> Skipped = {};    // left out on purpose, never opened
 };
 
 // The file operations the walk needs. Paths are host paths; directories end with '/'.
@@ -60,6 +73,8 @@ struct TCopyWalkResult {
   TCopyOutcome Outcome = TCopyOutcome::Done;
   std::string FailedPath;  // Failed: the file or directory that could not be copied or read
   std::string Reason;      // Failed: the host's reason
+  // The entries the listings left out, as source paths with their reasons, in walk order.
+  std::vector<TCopyListing::TSkipped> NotCopied = {};
 };
 
 // Copies the tree of Source into Target (both ending with '/').

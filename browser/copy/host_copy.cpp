@@ -3,12 +3,18 @@
 #include "platform/host_files.h"
 
 TResult<TCopyListing> THostCopy::ListDirectory(const std::string& dir) {
-  auto listing = ::ListDirectory(dir);
+  auto listing = ::ListDirectory(dir, FDiscRoot);
   if (!listing) return listing.Error();
   TCopyListing result;
   result.Files.reserve(listing.Value().Files.size());
   for (auto& file : listing.Value().Files) result.Files.push_back({std::move(file.Name), file.Size});
   result.Directories = std::move(listing.Value().Directories);
+  for (auto& skipped : listing.Value().Skipped) {
+    const TNotCopiedReason reason = skipped.Reason == TSkipReason::LinkOffDisc
+                                        ? TNotCopiedReason::LinkOffDisc
+                                        : TNotCopiedReason::SpecialFile;
+    result.Skipped.push_back({std::move(skipped.Name), reason});
+  }
   return result;
 }
 

@@ -280,12 +280,15 @@ bool TfrmKopiuj::CopyTree() {
   ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(FCopy.CopySource) +
                                         QStringLiteral(" Do ") + HostText(FCopy.CopyTarget),
                                     QStringLiteral("..."), kShownPathLength));
-  THostCopy host;
+  THostCopy host(FCopy.DiscRoot);
   const TCopyWalkResult result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, host, *this);
   SetProgressPosition(FProgress);
   if (result.Outcome == TCopyOutcome::Failed) {
     ShowErrorReport(QStringLiteral("Błąd: Błąd podczas kopiowania.") + kCr + kCr +
                     HostText(result.Reason));
+  } else if (result.Outcome == TCopyOutcome::Done && !result.NotCopied.empty()) {
+    ExtMessageDlg(NotCopiedWarning(FCopy.CopySource, result.NotCopied, kListedEntriesMax),
+                  QString(), kDlgWarning, MsgButtons({kMbOK}), kMbOK, kMbOK, 0);
   }
   return result.Outcome == TCopyOutcome::Done;
 }

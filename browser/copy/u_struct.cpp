@@ -274,7 +274,7 @@ bool TfrmStuct::CheckTargetPath(std::string& path) {
 }
 
 TResult<std::int64_t> TfrmStuct::SourceSize(const std::string& path) {
-  if (!IsArchivePath(path)) return DirectorySize(path);
+  if (!IsArchivePath(path)) return DirectorySize(path, FCopy.DiscRoot);
   if (!IsExistingFile(path)) return std::int64_t(0);
   // An archive that exists but cannot be opened is reported here, with the reason, rather than
   // as an archive with nothing in it.

@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "base/file_any_case.h"
 #include "base/system_reason.h"
+#include "base/whole_file.h"
 #include "browser/search/crypt.h"
 
 namespace {
@@ -20,8 +20,7 @@ constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
 constexpr char kEndOfData = 0x1A;
 
-// The loader walks the bytes in pieces of this size, so that a cancelled read stops soon and the
-// pieces ahead can be asked of the file system early. A multiple of every page size.
+// The loader finds the lines in pieces of this size, so that a cancelled read stops soon.
 constexpr std::size_t kPieceSize = std::size_t{4} << 20;
 
 const char* FindByte(const char* from, const char* end, char byte) {
@@ -31,11 +30,6 @@ const char* FindByte(const char* from, const char* end, char byte) {
 
 bool Cancelled(const std::atomic<bool>* cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
-}
-
-// Asks the file system for the mapped piece [from, from + size) ahead of its use.
-void ReadAhead(const char* from, std::size_t size) {
-  madvise(const_cast<char*>(from), size, MADV_WILLNEED);
 }
 
 }  // namespace
@@ -89,8 +83,8 @@ TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir) {
   return opened;
 }
 
-TResult<TFileImage> TArchiveIndexFile::Map(TFileImage::TPaging paging) const {
-  return TFileImage::Map(FFile.Get(), FPath.string(), paging);
+TResult<std::string> TArchiveIndexFile::ReadAll(const std::atomic<bool>* cancel) const {
+  return ReadWholeFile(FFile.Get(), FPath.string(), cancel);
 }
 
 TResult<std::size_t> TArchiveIndexFile::Read(char* to, std::size_t size) const {
@@ -123,28 +117,26 @@ TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveK
                                   const std::atomic<bool>* cancel) {
   FreeArchive();
   if (!file.IsOpen()) return Success();
-  // The pages come in as the walk below reads them, piece by piece, so that a cancel is heard.
-  TResult<TFileImage> image = file.Map(TFileImage::TPaging::OnDemand);
-  if (!image) return image.Error();
-  FImage.emplace(std::move(image).Value());
-  FPath = file.Path().string();
+  // The whole file comes into memory and the file is closed (when file goes, at the return):
+  // nothing of the disc stays open while the browser runs.
+  TResult<std::string> bytes = file.ReadAll(cancel);
+  if (!bytes) {
+    FReadError = bytes.Error();
+    return bytes.Error();
+  }
+  FBytes = std::move(bytes).Value();
   FKey = archiveKey;
-  if (!Index(cancel)) FreeArchive();
-  if (std::optional<TError> fault = ReadFault()) {
+  if (!Index(cancel)) {
     FreeArchive();
-    return *fault;
+    FReadError = TError{ECANCELED, file.Path().string() + ": " + SystemReason(ECANCELED)};
+    return *FReadError;
   }
   return Success();
 }
 
-std::optional<TError> TArchive::ReadFault() const {
-  if (!FImage || !FImage->Damaged()) return std::nullopt;
-  return TError{EIO, FPath + ": " + SystemReason(EIO)};
-}
-
 void TArchive::LoadArchiveBytes(std::string_view fileBytes, unsigned char archiveKey) {
   FreeArchive();
-  FCopy.assign(fileBytes);
+  FBytes.assign(fileBytes);
   FKey = archiveKey;
   Index(nullptr);
 }
@@ -152,35 +144,22 @@ void TArchive::LoadArchiveBytes(std::string_view fileBytes, unsigned char archiv
 void TArchive::FreeArchive() {
   FLineStarts.clear();
   FLineStarts.shrink_to_fit();
-  FImage.reset();
-  FPath.clear();
-  FCopy.clear();
-  FCopy.shrink_to_fit();
-  FData = {};
+  FBytes.clear();
+  FBytes.shrink_to_fit();
+  FDataSize = 0;
+  FReadError.reset();
 }
 
 bool TArchive::Index(const std::atomic<bool>* cancel) {
-  const std::string_view bytes = FImage ? FImage->Bytes() : std::string_view(FCopy);
-  const bool mapped = FImage && FImage->Mapped();
-
-  // First the end of the data, piece by piece: this pass also brings the file's pages in, each
-  // piece asked for one piece ahead of its use.
-  std::size_t size = bytes.size();
-  for (std::size_t from = 0; from < size; from += kPieceSize) {
-    if (Cancelled(cancel)) return false;
-    const std::size_t piece = std::min(kPieceSize, size - from);
-    if (mapped && from + piece < size) {
-      ReadAhead(bytes.data() + from + piece, std::min(kPieceSize, size - from - piece));
-    }
-    const void* stop = std::memchr(bytes.data() + from, kEndOfData, piece);
-    if (stop != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data());
-  }
-  FData = bytes.substr(0, size);
+  const std::string_view bytes = FBytes;
+  // The data ends at the first 0x1A.
+  const std::size_t stop = bytes.find(kEndOfData);
+  FDataSize = stop == std::string_view::npos ? bytes.size() : stop;
 
   // Then the lines: one starts at the beginning and after each CR (and after an LF that follows
   // the CR), as long as data remains.
-  const char* const data = FData.data();
-  const char* const end = data + FData.size();
+  const char* const data = bytes.data();
+  const char* const end = data + FDataSize;
   const char* line = data;
   const char* nextCheck = data + kPieceSize;
   while (line < end) {
@@ -200,14 +179,15 @@ bool TArchive::Index(const std::atomic<bool>* cancel) {
 
 std::string_view TArchive::Line(std::size_t i) const {
   const std::size_t begin = FLineStarts[i];
-  std::size_t end = i + 1 < FLineStarts.size() ? FLineStarts[i + 1] : FData.size();
+  const std::string_view data = Data();
+  std::size_t end = i + 1 < FLineStarts.size() ? FLineStarts[i + 1] : data.size();
   // The line end that follows (CR, or CR LF) is no part of the line.
-  if (end - begin >= 2 && FData[end - 1] == kLf && FData[end - 2] == kCr) {
+  if (end - begin >= 2 && data[end - 1] == kLf && data[end - 2] == kCr) {
     end -= 2;
-  } else if (end > begin && FData[end - 1] == kCr) {
+  } else if (end > begin && data[end - 1] == kCr) {
     end -= 1;
   }
-  return FData.substr(begin, end - begin);
+  return data.substr(begin, end - begin);
 }
 
 std::size_t TArchive::LineAt(std::size_t offset, std::size_t hint) const {

@@ -5,10 +5,10 @@
 // scrambled. The last byte of a line belongs to no field, which is why the index writer ends each
 // line with a TAB.
 //
-// The loaded index is the file mapped into memory as it lies, scrambled, and the offset of each
-// line: the memory of its own grows with the number of lines, not with the file, and loading is
-// one pass over the bytes. The search scans the scrambled bytes (arch_search.h); a line's fields
-// are split and unscrambled only when an entry is asked for.
+// The loaded index is the file read into memory as it lies, scrambled, in one buffer, and the
+// offset of each line (8 bytes a line, no allocation per line); the file is closed once read, so
+// nothing of the disc stays open. The search scans the scrambled bytes (arch_search.h); a line's
+// fields are split and unscrambled only when an entry is asked for.
 #pragma once
 
 #include <atomic>
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "base/file_descriptor.h"
-#include "base/file_image.h"
 #include "base/result.h"
 
 // The key the browser and the index writer use unless the settings say otherwise.
@@ -63,9 +62,9 @@ class TArchiveIndexFile {
   bool IsOpen() const { return FFile.Get() >= 0; }
   const std::filesystem::path& Path() const { return FPath; }
 
-  // The bytes of the opened file, mapped where it can be (read otherwise); the file itself may
-  // be closed afterwards. An error names the file and the system's reason.
-  TResult<TFileImage> Map(TFileImage::TPaging paging) const;
+  // The bytes of the opened file from where it stands to its end, read into memory. An error
+  // names the file and the system's reason; a cancel (when given and set) gives ECANCELED.
+  TResult<std::string> ReadAll(const std::atomic<bool>* cancel = nullptr) const;
 
   // Reads the next at most size bytes of the file into to; 0 at its end. An error names the file
   // and the system's reason.
@@ -117,7 +116,7 @@ class TArchiveEntries {
   const TArchive* FArchive;
 };
 
-// The loaded index. Move-only, since it owns the mapping.
+// The loaded index. Move-only: it owns the file's bytes, which its views point into.
 class TArchive {
  public:
   TArchive() = default;
@@ -132,8 +131,9 @@ class TArchive {
   TResult<bool> LoadArchive(const std::filesystem::path& dir, unsigned char archiveKey);
 
   // Reads the whole of an opened index file (OpenArchiveFile) and closes it. An error names the
-  // file and the system's reason; the index is empty then, as it is for a closed file. When
-  // cancel is given and becomes true, the read stops soon and leaves the index empty.
+  // file and the system's reason; the index is empty then, as it is for a closed file, and
+  // ReadError keeps the error. When cancel is given and becomes true, the read stops soon and
+  // leaves the index empty (ECANCELED).
   TStatus ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveKey,
                           const std::atomic<bool>* cancel = nullptr);
 
@@ -154,22 +154,23 @@ class TArchive {
   // or after hint are looked at (the search asks in ascending order).
   std::size_t LineAt(std::size_t offset, std::size_t hint = 0) const;
   // The index's data: the file's bytes up to the first 0x1A, scrambled.
-  std::string_view Data() const { return FData; }
+  std::string_view Data() const { return std::string_view(FBytes).substr(0, FDataSize); }
   unsigned char Key() const { return FKey; }
 
-  // Set when the file's bytes stopped being readable after the index was read (the disc went,
-  // a medium error): what was read since then is not the file's. The error names the file and
-  // the reason, as a failed read does.
-  std::optional<TError> ReadFault() const;
+  // Set when the index file could not be read (ReadArchiveFile failed): the index is empty, and
+  // a search of it reports this error rather than finding nothing. The error names the file and
+  // the reason.
+  const std::optional<TError>& ReadError() const { return FReadError; }
 
  private:
   // Takes the bytes and finds the lines; false when cancelled (the index is empty then).
   bool Index(const std::atomic<bool>* cancel);
 
-  std::optional<TFileImage> FImage;  // the file's bytes (mapped or read)
-  std::string FPath;                 // the file's name, for errors
-  std::string FCopy;                 // or a copy of bytes given in memory
-  std::string_view FData;
+  // The file's bytes, or a copy of bytes given in memory. The data is kept as a length, not a
+  // view: a moved string may move its bytes (short strings live inside the object).
+  std::string FBytes;
+  std::size_t FDataSize = 0;
+  std::optional<TError> FReadError;
   std::vector<std::uint64_t> FLineStarts;
   unsigned char FKey = 0;
 };

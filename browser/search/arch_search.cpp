@@ -135,8 +135,8 @@ std::vector<std::size_t> SearchArchiveRows(const TArchive& archive, bool byName,
   const TArchiveScan scan{data, archive.Key(), byName, byDescription, caseSensitive, level, true};
   std::size_t line = 0;
   ScanArchiveLines(scan, pattern, [&](std::string_view text) {
-    // A line the index does not know can come only from bytes that could not be read (the
-    // index's ReadFault tells): it is no row.
+    // A line the index does not know (the scan and the index part lines alike, so this does
+    // not happen with the index's own bytes) is no row.
     const auto offset = static_cast<std::size_t>(text.data() - data.data());
     const std::size_t at = archive.LineAt(offset, line);
     if (at == archive.LineCount()) return;

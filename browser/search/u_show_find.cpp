@@ -36,11 +36,12 @@ std::string TFoundTarget::DefaultNodeKey(const QTreeWidgetItem& node) {
 }
 
 void TFoundTarget::ExpandParents(QTreeWidgetItem& node) {
-  std::vector<QTreeWidgetItem*> parents;
-  for (QTreeWidgetItem* p = node.parent(); p != nullptr; p = p->parent()) parents.push_back(p);
-  std::for_each(parents.rbegin(), parents.rend(), [](QTreeWidgetItem* p) {
+  // Nearest parent first: a branch opened inside a closed one costs the view nothing, so only the
+  // outermost opening lays the rows out. From the top down, every opening laid out all the rows
+  // below it again: quadratic in the depth.
+  for (QTreeWidgetItem* p = node.parent(); p != nullptr; p = p->parent()) {
     if (!p->isExpanded()) p->setExpanded(true);
-  });
+  }
 }
 
 TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)

@@ -58,7 +58,7 @@ QChar LowerCp1250(unsigned char byte) {
 
 // The lines of the detail view; the TAB characters line the values up.
 QString DetailText(const TArchGridModel& model, int row) {
-  const auto cell = [&](int column) { return Cp1250ToQString(model.Cell(column, row)); };
+  const auto cell = [&](int column) { return Cp1250ToShownText(model.Cell(column, row)); };
   return QStringLiteral("dysk :\t\t") + cell(1) + QLatin1Char('\n') +
          QStringLiteral("ścieżka :\t\t") + cell(2) + QLatin1Char('\n') +
          QStringLiteral("pełna nazwa :\t") + cell(0) + QLatin1Char('\n') + QLatin1Char('\n') +
@@ -136,6 +136,7 @@ TfrmArchZnalez::TfrmArchZnalez(QWidget* parent)
 }
 
 void TfrmArchZnalez::FormCreate() {
+  FEnterArmed = false;
   lstArchFind->Model().SetRows(std::vector<TArchGridRow>(1));  // the header's one empty row
   lstArchFind->setColumnHidden(2, true);
   lstArchFind->setColumnHidden(3, true);
@@ -147,7 +148,10 @@ void TfrmArchZnalez::FormCreate() {
 
 void TfrmArchZnalez::lstArchFindKeyUp(int key, Qt::KeyboardModifiers shift) {
   if (key == Qt::Key_Escape) close();  // hides it; the steps below still run
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) ShowDetails(lstArchFind->CurrentRow());
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FEnterArmed) {
+    ShowDetails(lstArchFind->CurrentRow());
+  }
+  FEnterArmed = true;
   const unsigned char c = ArchJumpCharacter(key, shift);
   if (c == 0) return;
   const QChar wanted = LowerCp1250(c);
@@ -198,11 +202,16 @@ void TfrmArchZnalez::DescKeyUp(int key) {
 void TfrmArchZnalez::DescEnter() { unsetCursor(); }
 
 bool TfrmArchZnalez::eventFilter(QObject* watched, QEvent* event) {
-  // Only keys pressed here (a key held down releases once): the Enter that started the search in
-  // the find dialog, and the Esc that answered a question elsewhere, are not this window's.
-  if (watched == lstArchFind && IsReleaseOfOwnPress(*event, this)) {
+  // Only keys pressed here act (a key held down releases once): the Enter that started the
+  // search in the find dialog, and the Esc that answered a question elsewhere, are not this
+  // window's. Any release arms Enter, theirs too.
+  if (watched == lstArchFind && event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
-    lstArchFindKeyUp(key->key(), key->modifiers());
+    if (IsReleaseOfOwnPress(*event, this)) {
+      lstArchFindKeyUp(key->key(), key->modifiers());
+    } else if (!key->isAutoRepeat()) {
+      FEnterArmed = true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -229,11 +238,12 @@ bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mai
   std::vector<std::size_t> hits =
       index != nullptr ? SearchArchiveRows(*index, byName, byDescription, caseSensitive, pattern)
                        : std::vector<std::size_t>();
-  // Hits in bytes that could not be read are no hits: the file is reported unreadable instead.
-  if (const std::optional<TError> fault = index != nullptr ? index->ReadFault() : std::nullopt) {
+  // An index that could not be read is reported at every search, never taken for one without
+  // hits.
+  if (index != nullptr && index->ReadError()) {
     hits.clear();
     info.reset();
-    ShowErrorReport(FileReadError(fault->Message));
+    ShowErrorReport(FileReadError(index->ReadError()->Message));
     if (reported != nullptr) *reported = true;
   }
   std::vector<TArchGridRow> rows(hits.size());

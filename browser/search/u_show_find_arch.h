@@ -41,6 +41,10 @@ class TfrmArchZnalez : public QWidget {
 
  private:
   void FormCreate();
+
+  // Set by the first key released in the grid, whoever pressed it: Enter opens the details only
+  // from the second key release on, so the Enter that started the search does not open them.
+  bool FEnterArmed = false;
 };
 
 // The code page 1250 character a released key stands for in the grid's jump: Shift with a digit
@@ -58,7 +62,7 @@ bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bo
 
 // The same with the index got from archive once the progress window shows (null: no index, no
 // hit): a search that has to wait for the index's read waits under that window. An index file
-// that could no longer be read is reported, no hit counts, and *reported (when given) is set.
+// that could not be read is reported at every search (no hit), and *reported (when given) is set.
 bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mainWindow,
                    bool byName, bool byDescription, bool caseSensitive, TfrmArchZnalez& form,
                    std::string_view pattern, bool* reported = nullptr);

@@ -8,10 +8,13 @@
 void ShowErrorReport(QWidget* parent, const QString& message) {
   QString text = message;
   if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok, parent);
+  ShowErrorBox(parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+void ShowErrorBox(QWidget* parent, const QString& caption, const QString& message) {
+  QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorReport"));
   box.setTextFormat(Qt::PlainText);  // the message may name a file of the disc
-  box.setProperty("messageText", text);
+  box.setProperty("messageText", message);
   RunModal(box);
 }

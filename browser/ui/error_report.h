@@ -9,3 +9,6 @@
 class QWidget;
 
 void ShowErrorReport(QWidget* parent, const QString& message);
+
+// The same box with a caption of its own (the message as given).
+void ShowErrorBox(QWidget* parent, const QString& caption, const QString& message);

@@ -11,6 +11,11 @@ QString Cp1250ToQString(std::string_view text) {
   return out;
 }
 
+QString Cp1250ToShownText(std::string_view text) {
+  if (text.size() <= kShownTextMax) return Cp1250ToQString(text);
+  return Cp1250ToQString(text.substr(0, kShownTextMax)) + QChar(0x2026);
+}
+
 QString PlainToolTip(const QString& text) {
   if (text.isEmpty()) return text;
   return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");

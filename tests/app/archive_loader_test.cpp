@@ -1,9 +1,11 @@
-// The background read of the archive index at the end of the run: stopping it waits until the
-// index file is let go, so the disc it lies on can be unmounted right after.
+// The background read of the archive index: stopping it at the end of the run waits until the
+// index file is let go, and a read that ended holds nothing of the file, so the disc it lies on
+// can be unmounted.
 #include "browser/app/archive_loader.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -12,7 +14,12 @@
 
 namespace {
 
-bool Mapped(const std::string& path) {
+// True when a descriptor of this process, or a mapping, refers to path.
+bool HeldOpen(const std::string& path) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+  }
   std::ifstream maps("/proc/self/maps");
   for (std::string line; std::getline(maps, line);) {
     if (line.find(path) != std::string::npos) return true;
@@ -23,7 +30,7 @@ bool Mapped(const std::string& path) {
 TEST(ArchiveLoaderStop, WaitsUntilTheReadLetsGoOfTheFile) {
   TScratchDir scratch("loader-stop");
   std::vector<TArchiveRec> entries(200000, TArchiveRec{"CD 1/98", "GRY", "Szachy 3D", "gra"});
-  const std::string path = (scratch.Path() / "snd.dll").string();
+  const std::string path = std::filesystem::canonical(scratch.Path()).string() + "/snd.dll";
   std::ofstream(path, std::ios::binary) << WriteArchiveIndex(entries, kDefaultArchiveKey).Value();
 
   for (const bool started : {false, true}) {
@@ -34,8 +41,19 @@ TEST(ArchiveLoaderStop, WaitsUntilTheReadLetsGoOfTheFile) {
     if (started) loader.StartReading();
     loader.Stop();
     EXPECT_FALSE(loader.Pending());
-    EXPECT_FALSE(Mapped(path)) << "started: " << started;
+    EXPECT_FALSE(HeldOpen(path)) << "started: " << started;
   }
+
+  // A read that ended holds nothing of the file: the index lives in memory.
+  TArchiveLoader loader;
+  TResult<TArchiveIndexFile> file = OpenArchiveFile(scratch.Path());
+  ASSERT_TRUE(file.Ok() && file.Value().IsOpen());
+  loader.Open(std::move(file).Value(), kDefaultArchiveKey);
+  loader.StartReading();
+  TArchive index;
+  ASSERT_TRUE(loader.Finish(index));
+  EXPECT_EQ(index.LineCount(), entries.size());
+  EXPECT_FALSE(HeldOpen(path));
 }
 
 }  // namespace

@@ -28,7 +28,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -369,6 +374,50 @@ TEST_F(MainWindowTest, RepeatedCategoryKeysBuildEachCategoryOnce) {
   EXPECT_EQ(cycle->child(0)->childCount(), 0);
 }
 
+// A chain of categories nested 150,000 deep: the tree is taken down without running out of
+// stack at the layout switch and when the window goes.
+TEST_F(MainWindowTest, AVeryDeepCategoryChainIsTakenDownAtDrzewoAndAtTheEnd) {
+  TTestDiscContent content = StandardDiscContent();
+  content.Categories1.clear();
+  constexpr int kDepth = 150000;
+  for (int level = 0; level < kDepth; ++level) {
+    const std::string parent = level == 0 ? "root" : "K" + std::to_string(level - 1);
+    content.Categories1.push_back(std::to_string(level) + "\t" + parent + "\tK" +
+                                  std::to_string(level) + "\tPoziom\topis");
+  }
+  TTestDisc disc(content);
+  ASSERT_FALSE(Start(disc).has_value());
+  int depth = 0;
+  for (QTreeWidgetItem* node = FForm->TreeKategorie->topLevelItem(0); node != nullptr;
+       node = node->childCount() > 0 ? node->child(0) : nullptr) {
+    ++depth;
+  }
+  EXPECT_EQ(depth, kDepth);
+  FForm->ChangeTreeClick();
+  EXPECT_EQ(TopLevel(), QStringList({"Windows", "DOS"}));
+  FForm->ChangeTreeClick();
+  EXPECT_EQ(FForm->TreeKategorie->topLevelItemCount(), 1);
+  FForm.reset();  // the window goes with its deep tree
+}
+
+// Descriptions of megabytes are shown cut at 64 KiB, with "…" after them: the window stays
+// responsive. Shorter ones are shown whole.
+TEST_F(MainWindowTest, VeryLongDescriptionsAreCutForTheDescriptionPane) {
+  TTestDiscContent content = StandardDiscContent();
+  const std::string huge(10 << 20, 'x');
+  content.Categories1.push_back("9\troot\tDUZA\tDuża\t" + huge);
+  content.Programs1.push_back("9\tOlbrzym\t" + huge + "\tDUZA" + std::string(12, '\t') + "\t0");
+  TTestDisc disc(content);
+  ASSERT_FALSE(Start(disc).has_value());
+  FForm->TreeKategorie->setCurrentItem(Node("Duża"));
+  const QString cut = QString(64 * 1024, QLatin1Char('x')) + QChar(0x2026);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), cut);
+  FForm->lstProgramy->setCurrentRow(0);
+  EXPECT_EQ(FForm->memOpis->toPlainText(), cut);
+  FForm->TreeKategorie->setCurrentItem(Node("Narzędzia"));
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Przydatne programy");
+}
+
 TEST_F(MainWindowTest, ACategoryBeyondSevenHundredFiftyOneProgramsListsThemAll) {
   TTestDiscContent content = StandardDiscContent();
   content.Programs1.clear();
@@ -695,6 +744,57 @@ TEST_F(MainWindowTest, EarlyEnds) {
     ASSERT_EQ(FRunner.Shown.size(), 2u);
     EXPECT_TRUE(FRunner.Shown[1].Text.startsWith("Błąd: Nie znaleziono płyty z plikiem vexa.dat."));
   }
+}
+
+// The address space the process uses now, in bytes (VmSize of /proc/self/status).
+long long AddressSpaceInUse() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+  }
+  return 0;
+}
+
+// No memory for the catalogue's records: the standard box says so alone, with the caption
+// "Błąd", and the start-up ends. Run in a child process under an address-space limit.
+TEST_F(MainWindowTest, NoMemoryForTheCatalogueIsTheStandardBoxAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  TTestDiscContent content = StandardDiscContent();
+  const std::string program = "1\tP\t\tGRY-AKC" + std::string(12, '\t') + "\t0";
+  for (int i = 0; i < 200000; ++i) content.Programs1.push_back(program);
+  TTestDisc disc(content);
+  const std::size_t catalogueSize = CatalogueImage(content).size();
+
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    TfrmMain form;
+    const rlim_t limit =
+        static_cast<rlim_t>(AddressSpaceInUse()) + catalogueSize + (16 << 20);
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+    const std::optional<int> early = form.FormCreate(disc.Root());
+    std::string report = early ? std::to_string(*early) : std::string("started");
+    for (const TShownDialog& shown : FRunner.Shown) {
+      report += "|" + shown.Caption.toStdString() + "|" + shown.Text.toStdString();
+    }
+    (void)!write(channel[1], report.data(), report.size());
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(report, "1|Błąd|Brak pamięci na bufor danych.");
 }
 
 TEST_F(MainWindowTest, HelpOpensTheMainTopicOrReportsAMissingFile) {

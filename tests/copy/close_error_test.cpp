@@ -82,7 +82,7 @@ TEST_F(CloseError, StopsTheDirectoryCopyAtThatFile) {
   Disc.File("GRA/B.TXT", "b");
   Disc.File("GRA/POD/C.TXT", "c");
   const std::string target = Home.Dir("GRA");
-  THostCopy host;
+  THostCopy host(Disc.Root());
   TSilentProgress progress;
   gFailingDir = target;
   const TCopyWalkResult result = CopyDirectory(Disc.Path("GRA/"), target, host, progress);

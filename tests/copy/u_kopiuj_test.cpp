@@ -87,6 +87,35 @@ TEST_F(CopyWindow, CopiesTheTreeAsTheDiscHoldsIt) {
   EXPECT_EQ(ModeOf(Params.CopyTarget + "DANE") & 0700, 0700);
 }
 
+// A crafted disc: links to the user's own files or to /proc lead off the disc and are not
+// followed, a fifo is never opened; each is named in the warning after the copy. A link to
+// another file of the disc is copied as that file.
+TEST_F(CopyWindow, LinksOffTheDiscAndSpecialFilesAreLeftOutAndNamed) {
+  Disc.File("GRA/GRA.EXE", "gra");
+  Disc.File("INNE/WSPOLNY.DLL", "wspólny");
+  const std::string secret = Home.File("tajne/haslo.txt", "moje hasło");
+  fs::create_symlink(secret, Disc.Path("GRA/CZYTAJ.TXT"));
+  fs::create_symlink("/proc/self/environ", Disc.Path("GRA/DANE/ENV.DAT"));
+  fs::create_symlink("../INNE/WSPOLNY.DLL", Disc.Path("GRA/WSPOLNY.DLL"));
+  ASSERT_EQ(mkfifo(Disc.Path("GRA/KOLEJKA").c_str(), 0644), 0);
+  Params.DiscRoot = Disc.Root();
+  Params.CopySize = 3 + 8;
+
+  const TCopyRun run = RunCopy(Params);
+
+  EXPECT_EQ(run.Result, kMrOk);
+  EXPECT_EQ(TreeOf(Params.CopyTarget),
+            (std::vector<std::string>{"DANE/", "GRA.EXE", "WSPOLNY.DLL"}));
+  EXPECT_EQ(ReadFileText(Params.CopyTarget + "WSPOLNY.DLL"), "wspólny");
+  ASSERT_EQ(run.Shown.size(), 1u);
+  EXPECT_EQ(run.Shown[0].Caption, "Uwaga");
+  EXPECT_EQ(run.Shown[0].Text,
+            "Uwaga: nie skopiowano następujących plików:\r"
+            "CZYTAJ.TXT – dowiązanie do pliku spoza płyty\r"
+            "KOLEJKA – plik specjalny (kolejka, gniazdo lub urządzenie)\r"
+            "DANE/ENV.DAT – dowiązanie do pliku spoza płyty");
+}
+
 TEST_F(CopyWindow, ReplacesAnEarlierCopyWithoutAsking) {
   Disc.File("GRA/GRA.EXE", "nowa wersja");
   WriteTextFile(Params.CopyTarget + "GRA.EXE", "stara wersja, dłuższa");

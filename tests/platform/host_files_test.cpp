@@ -63,6 +63,30 @@ TEST_F(HostFilesTest, ListingAppliesTheHiddenAndLinkRules) {
   EXPECT_NE(missing.Error().Message.find(FTree.Path("BRAK/")), std::string::npos);
 }
 
+// Given the disc's root, a link off the disc is skipped (and counts nothing), as are special
+// files; links inside the disc count as their files.
+TEST_F(HostFilesTest, LinksOffTheDiscAndSpecialFilesAreSkippedWithTheirReasons) {
+  TTempTree outside;
+  const std::string secret = outside.File("haslo.txt", "1234567890123");
+  symlink(secret.c_str(), FTree.Path("GRA/obcy").c_str());
+  symlink("/proc/self/environ", FTree.Path("GRA/srodowisko").c_str());
+  const std::string root = FTree.Path("");
+
+  const auto listing = ListDirectory(FTree.Path("GRA"), root);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(FileNames(listing.Value()),
+            (std::vector<std::string>{".ukryty", "SETUP.EXE", "readme", "setup-link"}));
+  std::vector<std::pair<std::string, TSkipReason>> skipped;
+  for (const auto& entry : listing.Value().Skipped) skipped.emplace_back(entry.Name, entry.Reason);
+  EXPECT_EQ(skipped, (std::vector<std::pair<std::string, TSkipReason>>{
+                         {"kolejka", TSkipReason::SpecialFile},
+                         {"obcy", TSkipReason::LinkOffDisc},
+                         {"srodowisko", TSkipReason::LinkOffDisc}}));
+  EXPECT_EQ(DirectorySize(FTree.Path("GRA/"), root), 32);
+  // Without a root (the target's own folders) links are followed as before (/proc's files say 0).
+  EXPECT_EQ(DirectorySize(FTree.Path("GRA/")), 32 + 13);
+}
+
 TEST_F(HostFilesTest, DirectorySizeWalksTheTreeWithItsMask) {
   const std::string gra = FTree.Path("GRA/");
   // 5 + 3 + 7 + 5 (the link) + 10 + 2; the hidden directory and the loop are not walked.
@@ -157,6 +181,25 @@ TEST(HostFiles, AFailedCopyLeavesTheEarlierTargetAsItWas) {
   }
   EXPECT_FALSE(CopyHostFile(tree.File("disc/x", "x"), tree.Path("brak/x")));
   EXPECT_FALSE(std::filesystem::exists(tree.Path("brak")));
+}
+
+// A source that gives fewer bytes than its size says (as a file of a damaged image whose data
+// lies past the image's end does; a sysfs file, whose size is always a page, here) is a read
+// error, and nothing appears under the target's name.
+TEST(HostFiles, ASourceThatEndsBeforeItsSizeIsAReadError) {
+  const std::string source = "/sys/devices/system/cpu/online";
+  std::error_code error;
+  const auto size = std::filesystem::file_size(source, error);
+  if (error || size <= ReadFileText(source).size()) {
+    GTEST_SKIP() << source << " does not end before its size here";
+  }
+  TTempTree tree;
+  const std::string target = tree.Path("online");
+  const TStatus copied = CopyHostFile(source, target);
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.Error().Code, EIO);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(std::filesystem::is_empty(tree.Root()));
 }
 
 // Within a file system the kernel copies the data, between file systems read and write do, and

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "base/system_reason.h"
 #include "browser/search/arch_search.h"
 #include "browser/search/crypt.h"
 #include "tests/scratch_dir.h"
@@ -188,24 +189,65 @@ TEST_F(ArchiveFile, TheKeyIsAParameter) {
   EXPECT_EQ(archive.ArchiveEntries()[0].ProgramName, "Nazwa");
 }
 
-// The disc goes (or the file shrinks) after the index was read: the search reads zeros where the
-// lost pages were, and the index says the file could not be read, with its name and the reason.
-TEST_F(ArchiveFile, PagesLostAfterTheReadAreAReadFaultNotACrash) {
+// The index is read into memory and its file closed: the disc can go after the read (the file
+// shrinks or disappears) and the index stays whole; nothing of the file stays open or mapped.
+TEST_F(ArchiveFile, TheReadIndexHoldsNothingOfTheFileOpen) {
   std::string lines;
   while (lines.size() < 64 * 1024) lines += kFull + "\r\n";
   Write("snd.dll", lines);
+  const std::string path = std::filesystem::canonical(FDir / "snd.dll").string();
+  TResult<TArchiveIndexFile> file = OpenArchiveFile(FDir);
+  ASSERT_TRUE(file);
   TArchive archive;
-  ASSERT_TRUE(archive.LoadArchive(FDir, kKey).Value());
-  EXPECT_FALSE(archive.ReadFault());
+  ASSERT_TRUE(archive.ReadArchiveFile(std::move(file).Value(), kKey));
+  EXPECT_FALSE(archive.ReadError());
   const std::size_t count = archive.LineCount();
   EXPECT_EQ(SearchArchiveRows(archive, false, true, false, "strzelanina").size(), count);
+  // The buffer holds the file once, the lines 8 bytes each.
+  EXPECT_LE(archive.Data().size(), lines.size());
 
-  ASSERT_EQ(truncate((FDir / "snd.dll").c_str(), 4096), 0);
-  EXPECT_LT(SearchArchiveRows(archive, false, true, false, "strzelanina").size(), count);
-  const std::optional<TError> fault = archive.ReadFault();
-  ASSERT_TRUE(fault);
-  EXPECT_EQ(fault->Code, EIO);
-  EXPECT_EQ(fault->Message, (FDir / "snd.dll").string() + ": " + SystemReason(EIO));
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    EXPECT_NE(std::filesystem::read_symlink(entry.path(), error).string(), path);
+  }
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(mapped.find(path), std::string::npos);
+
+  ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+  std::filesystem::remove(path);
+  EXPECT_EQ(SearchArchiveRows(archive, false, true, false, "strzelanina").size(), count);
+}
+
+// The index moves (the background read hands it over so): its lines stay, for a short index
+// too, whose bytes a string keeps inside itself.
+TEST(ArchiveMove, AMovedIndexKeepsItsLines) {
+  const std::string tiny = S("A") + "\t" + S("B") + "\t" + S("C") + "\t\r";
+  ASSERT_LT(tiny.size(), 15u);
+  TArchive source;
+  source.LoadArchiveBytes(tiny, kKey);
+  TArchive moved = std::move(source);
+  ASSERT_EQ(moved.LineCount(), 1u);
+  EXPECT_EQ(moved.Line(0), std::string_view(tiny).substr(0, tiny.size() - 1));
+  EXPECT_EQ(moved.ArchiveEntries()[0].ProgramName, "C");
+  EXPECT_EQ(moved.Data().data(), moved.Line(0).data());
+}
+
+// A read that does not end (here: cancelled) leaves the index empty with its error kept.
+TEST_F(ArchiveFile, AFailedReadIsKeptAsTheIndexsReadError) {
+  Write("snd.dll", kFull + "\r\n");
+  TResult<TArchiveIndexFile> file = OpenArchiveFile(FDir);
+  ASSERT_TRUE(file);
+  const std::atomic<bool> cancel{true};
+  TArchive archive;
+  const TStatus read = archive.ReadArchiveFile(std::move(file).Value(), kKey, &cancel);
+  ASSERT_FALSE(read);
+  ASSERT_TRUE(archive.ReadError());
+  EXPECT_EQ(archive.ReadError()->Message, read.Error().Message);
+  EXPECT_EQ(archive.ReadError()->Code, ECANCELED);
+  EXPECT_EQ(archive.LineCount(), 0u);
+  archive.FreeArchive();
+  EXPECT_FALSE(archive.ReadError());
 }
 
 }  // namespace

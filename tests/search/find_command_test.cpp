@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -123,21 +124,20 @@ TEST_F(FindCommandTest, ArchiveWithoutHitsWarnsOnceAndKeepsNoWindow) {
   EXPECT_TRUE(Main.Catalogue.FoundCategoryKeys.empty());
 }
 
-// The index file lost its pages after it was read (the disc went): the read error is the one
-// message, with no "nothing found" after it.
-TEST_F(FindCommandTest, AnIndexThatCouldNotBeReadIsReportedOnceAndKeepsNoWindow) {
-  std::vector<TArchiveRec> entries(2000, TArchiveRec{"CD 1/98", "GRY", "Szachy 3D", "gra"});
-  TScratchDir scratch("find-gone");
-  const std::filesystem::path file = scratch.Path() / "snd.dll";
-  std::ofstream(file, std::ios::binary) << WriteArchiveIndex(entries, kDefaultArchiveKey).Value();
-  ASSERT_TRUE(Archive.LoadArchive(scratch.Path(), kDefaultArchiveKey).Value());
-  ASSERT_EQ(truncate(file.c_str(), 4096), 0);
+// An index file that could not be read (every read answers EIO): each search gives the read
+// error as its one message, with no "nothing found" after it.
+TEST_F(FindCommandTest, AnIndexThatCouldNotBeReadIsReportedAtEverySearchAndKeepsNoWindow) {
+  TScratchDir scratch("find-unreadable");
+  std::filesystem::create_symlink("/proc/self/mem", scratch.Path() / "snd.dll");
+  ASSERT_FALSE(Archive.LoadArchive(scratch.Path(), kDefaultArchiveKey));
 
-  Find(QStringLiteral("szachy"), true);
-  EXPECT_EQ(ArchFound(), nullptr);
-  ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_TRUE(Warnings()[0].startsWith(QStringLiteral("Błąd: Nie mogę odczytać pliku ")))
-      << Warnings()[0].toStdString();
+  for (std::size_t search = 1; search <= 2; ++search) {
+    Find(QStringLiteral("szachy"), true);
+    EXPECT_EQ(ArchFound(), nullptr);
+    ASSERT_EQ(Warnings().size(), search);
+    EXPECT_TRUE(Warnings().back().startsWith(QStringLiteral("Błąd: Nie mogę odczytać pliku ")))
+        << Warnings().back().toStdString();
+  }
 }
 
 TEST_F(FindCommandTest, TextCodePage1250CannotHoldMatchesNothing) {

@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -43,7 +44,7 @@ class FindInMainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
-    FDisc.WriteFile("snd.dll", ArchiveIndex());
+    WriteIndex();
     FForm = std::make_unique<TfrmMain>();
     ASSERT_FALSE(FForm->FormCreate(FDisc.Root()).has_value());
     FForm->show();
@@ -52,6 +53,8 @@ class FindInMainWindowTest : public ::testing::Test {
     FForm.reset();
     qunsetenv("XDG_CONFIG_HOME");
   }
+
+  virtual void WriteIndex() { FDisc.WriteFile("snd.dll", ArchiveIndex()); }
 
   void Find(const QString& pattern, bool archive) {
     FRunner.Push([=](QDialog& d) {
@@ -150,6 +153,29 @@ TEST_F(FindInMainWindowTest, TheIndexIsReadInTheBackgroundOnceTheWindowIsPainted
   EXPECT_EQ(Browser().Archive.ArchiveLastIndex(), 1);
   ASSERT_NE(ArchFound(), nullptr);
   EXPECT_EQ(FRunner.Shown.size(), 1u);  // the find dialog only
+}
+
+// An index whose every read fails (EIO): the background read fails, and every archive search
+// reports the read error as its one message, never "nothing found".
+class UnreadableIndexTest : public FindInMainWindowTest {
+ protected:
+  void WriteIndex() override {
+    std::filesystem::create_symlink("/proc/self/mem", FDisc.Root() + "snd.dll");
+  }
+};
+
+TEST_F(UnreadableIndexTest, EveryArchiveSearchReportsTheReadError) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+  FForm->repaint();
+  QTRY_VERIFY(Browser().ArchiveLoader.Reading());
+  for (std::size_t search = 1; search <= 2; ++search) {
+    Find(QStringLiteral("Sudoku"), true);
+    EXPECT_EQ(ArchFound(), nullptr);
+    ASSERT_EQ(FRunner.Shown.size(), 2 * search);  // the find dialog, then the read error alone
+    EXPECT_TRUE(FRunner.Shown.back().Text.startsWith(
+        QString::fromStdString("Błąd: Nie mogę odczytać pliku " + FDisc.Root() + "snd.dll\r\r")))
+        << FRunner.Shown.back().Text.toStdString();
+  }
 }
 
 TEST_F(FindInMainWindowTest, HitWhoseKeyDiffersOnlyInLetterCaseChangesNothing) {

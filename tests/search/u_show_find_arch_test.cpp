@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -195,31 +196,27 @@ TEST_F(ArchZnalezTest, TheProgressWindowShowsWhileTheSearchWaitsForTheIndex) {
                              false, *Form, Cp("lampa")));
 }
 
-// The index file became unreadable under the browser (the disc went): no hits from what could
-// not be read, but the read error, and the grid stays empty.
-TEST_F(ArchZnalezTest, AnIndexThatCouldNotBeReadGivesTheReadErrorAndNoHits) {
-  std::vector<TArchiveRec> recs;
-  const std::string name = Cp("Lampa");
-  const std::string disc = Cp("CD 2/99");
-  const std::string directory = Cp("LAMPA");
-  const std::string description = Cp("gra logiczna");
-  for (int i = 0; i < 2000; ++i) recs.push_back({disc, directory, name, description});
-  TScratchDir scratch("arch-gone");
+// An index file that could not be read (here one that answers every read with EIO): each
+// search reports the read error, never a search without hits, and the grid stays empty.
+TEST_F(ArchZnalezTest, AnIndexThatCouldNotBeReadGivesTheReadErrorAtEverySearch) {
+  TScratchDir scratch("arch-unreadable");
   const std::filesystem::path file = scratch.Path() / "snd.dll";
-  std::ofstream(file, std::ios::binary) << WriteArchiveIndex(recs, kDefaultArchiveKey).Value();
-  TArchive onDisc;
-  ASSERT_TRUE(onDisc.LoadArchive(scratch.Path(), kDefaultArchiveKey).Value());
-  ASSERT_EQ(truncate(file.c_str(), 4096), 0);
+  std::filesystem::create_symlink("/proc/self/mem", file);
+  TArchive unreadable;
+  ASSERT_FALSE(unreadable.LoadArchive(scratch.Path(), kDefaultArchiveKey));
+  ASSERT_TRUE(unreadable.ReadError());
 
   TScriptedDialogRunner runner;
-  runner.PushResult(1);
-  EXPECT_FALSE(SearchArchive(onDisc, &MainWindow, true, true, false, *Form, Cp("lampa")));
-  ASSERT_EQ(runner.Shown.size(), 1U);
-  EXPECT_TRUE(runner.Shown[0].Text.startsWith(
-      QString::fromStdString("Błąd: Nie mogę odczytać pliku " + file.string() + "\r\r")))
-      << runner.Shown[0].Text.toStdString();
-  EXPECT_EQ(Grid().RowCount(), 1);
-  EXPECT_TRUE(MainWindow.findChildren<TfrmInfo*>().isEmpty());
+  for (int search = 0; search < 2; ++search) {
+    runner.PushResult(1);
+    EXPECT_FALSE(SearchArchive(unreadable, &MainWindow, true, true, false, *Form, Cp("lampa")));
+    ASSERT_EQ(runner.Shown.size(), static_cast<std::size_t>(search + 1));
+    EXPECT_TRUE(runner.Shown.back().Text.startsWith(
+        QString::fromStdString("Błąd: Nie mogę odczytać pliku " + file.string() + "\r\r")))
+        << runner.Shown.back().Text.toStdString();
+    EXPECT_EQ(Grid().RowCount(), 1);
+    EXPECT_TRUE(MainWindow.findChildren<TfrmInfo*>().isEmpty());
+  }
 }
 
 TEST_F(ArchZnalezTest, NoHitLeavesTheEmptyRow) {
@@ -280,6 +277,17 @@ TEST_F(ArchZnalezTest, EnterOpensTheDetailsOnlyWhenPressedInTheWindow) {
   Release(Qt::Key_Return);
   EXPECT_TRUE(Form->Desc->isVisibleTo(Form.get()));
   EXPECT_FALSE(Grid().isVisibleTo(Form.get()));
+}
+
+// A search started with the mouse: the first key released in the grid only arms Enter; the
+// second Enter opens the details.
+TEST_F(ArchZnalezTest, TheFirstEnterAfterAMouseStartedSearchOnlyArmsTheGrid) {
+  ASSERT_TRUE(Search("gra"));
+  Release(Qt::Key_Return);
+  EXPECT_TRUE(Grid().isVisibleTo(Form.get()));
+  EXPECT_FALSE(Form->Desc->isVisibleTo(Form.get()));
+  Release(Qt::Key_Return);
+  EXPECT_TRUE(Form->Desc->isVisibleTo(Form.get()));
 }
 
 TEST_F(ArchZnalezTest, DetailViewShowsTheSevenLinesAndReturnsOnEscapeOrClick) {

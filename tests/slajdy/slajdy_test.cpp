@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -259,14 +260,19 @@ TEST_F(Slajdy, KeysThatTypeACharacterEndTheShowOthersDoNot) {
     QTest::keyClick(form.get(), key);
     EXPECT_FALSE(form->Closed()) << key;
   }
-  // Keys whose text is a control character: Delete ("\x7f") and Ctrl+C ("\x03").
+  // Delete ("\x7f") produces no character where the show was made: it does nothing.
   QTest::sendKeyEvent(QTest::Click, form.get(), Qt::Key_Delete, QStringLiteral("\x7f"),
                       Qt::NoModifier);
   EXPECT_FALSE(form->Closed());
-  QTest::sendKeyEvent(QTest::Click, form.get(), Qt::Key_C, QStringLiteral("\x03"),
-                      Qt::ControlModifier);
-  EXPECT_FALSE(form->Closed());
   EXPECT_EQ(form->Current(), 1);
+  // Ctrl with a letter produces a control character: it ends the show like any other.
+  for (const auto& [key, text] : {std::pair{Qt::Key_C, QStringLiteral("\x03")},
+                                  std::pair{Qt::Key_W, QStringLiteral("\x17")}}) {
+    auto ctrl = Start();
+    ctrl->show();
+    QTest::sendKeyEvent(QTest::Click, ctrl.get(), key, text, Qt::ControlModifier);
+    EXPECT_TRUE(ctrl->Closed()) << key;
+  }
 }
 
 TEST_F(Slajdy, DamagedPictureInTheMiddleIsReportedAndTheShowGoesOn) {

@@ -1,0 +1,94 @@
+// Whole-file reads: the bytes of any kind of file, the buffer no larger than needed, nothing of
+// the file left open or mapped afterwards, a cancel heard, and the errors of files that cannot
+// be read.
+#include "base/whole_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/file_descriptor.h"
+#include "tests/scratch_dir.h"
+
+namespace {
+
+// True when a descriptor of this process, or a mapping, refers to path.
+bool HeldOpen(const std::string& path) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+  }
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find(path) != std::string::npos;
+}
+
+TEST(WholeFile, GivesTheBytesOfEveryKindOfFileAndKeepsNothingOpen) {
+  TScratchDir scratch("whole");
+  const std::string path = std::filesystem::canonical(scratch.Path()).string() + "/vexa.dat";
+  std::string bytes(3'000'000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  std::ofstream(path, std::ios::binary) << bytes;
+
+  TResult<std::string> read = ReadWholeFile(path);
+  ASSERT_TRUE(read.Ok());
+  EXPECT_EQ(read.Value(), bytes);
+  EXPECT_LE(read.Value().capacity(), bytes.size() + bytes.size() / 20);
+  EXPECT_FALSE(HeldOpen(path));
+
+  // An empty file is empty.
+  const std::string empty = (scratch.Path() / "empty").string();
+  std::ofstream(empty, std::ios::binary).flush();
+  TResult<std::string> none = ReadWholeFile(empty);
+  ASSERT_TRUE(none.Ok());
+  EXPECT_TRUE(none.Value().empty());
+
+  // A file whose size says nothing (the kernel's own files) is read to its end, into a buffer
+  // that fits it.
+  TResult<std::string> status = ReadWholeFile("/proc/self/status");
+  ASSERT_TRUE(status.Ok());
+  EXPECT_NE(status.Value().find("Name:"), std::string::npos);
+  EXPECT_LE(status.Value().capacity(), status.Value().size() + status.Value().size() / 20 + 15);
+}
+
+TEST(WholeFile, AnOpenedFileIsReadFromWhereItStandsAndACancelStopsTheRead) {
+  TScratchDir scratch("whole");
+  const std::string path = (scratch.Path() / "snd.dll").string();
+  std::ofstream(path, std::ios::binary) << "naglowek|reszta";
+  TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_GE(fd.Get(), 0);
+  ASSERT_EQ(lseek(fd.Get(), 9, SEEK_SET), 9);
+  TResult<std::string> rest = ReadWholeFile(fd.Get(), path);
+  ASSERT_TRUE(rest.Ok());
+  EXPECT_EQ(rest.Value(), "reszta");
+
+  const std::atomic<bool> cancelled{true};
+  ASSERT_EQ(lseek(fd.Get(), 0, SEEK_SET), 0);
+  TResult<std::string> stopped = ReadWholeFile(fd.Get(), path, &cancelled);
+  ASSERT_FALSE(stopped.Ok());
+  EXPECT_EQ(stopped.Error().Code, ECANCELED);
+}
+
+TEST(WholeFile, FilesThatCannotBeReadGiveThePathAndTheReason) {
+  TScratchDir scratch("whole");
+  const std::string missing = (scratch.Path() / "brak.dat").string();
+  TResult<std::string> read = ReadWholeFile(missing);
+  ASSERT_FALSE(read.Ok());
+  EXPECT_EQ(read.Error().Code, ENOENT);
+  EXPECT_EQ(read.Error().Message, missing + ": Nie ma takiego pliku ani katalogu");
+
+  TResult<std::string> directory = ReadWholeFile(scratch.Path().string());
+  ASSERT_FALSE(directory.Ok());
+  EXPECT_EQ(directory.Error().Code, EISDIR);
+}
+
+}  // namespace
