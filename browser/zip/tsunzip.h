@@ -17,8 +17,9 @@
 // its next refill with error 3 "User break!", and the partly written entry is deleted.
 //
 // Entry outcomes (Status): "Ok.", "BAD CRC!" (the written file is deleted; also after a failed
-// write or close, which ends the run with error 5), "Skiped! File exists." (Overwrite off),
-// "Skiped! Bad password." (encrypted entry, no or wrong password).
+// write or close, which ends the run with error 5, and when the data decodes to more than the
+// entry declares: nothing past the declared size is ever written), "Skiped! File exists."
+// (Overwrite off), "Skiped! Bad password." (encrypted entry, no or wrong password).
 // Run and open errors (ZipError): 1 damaged structure, ZIP64 needed or directory not creatable,
 // 2 method not supported, 3 read error or user break, 4 archive not openable, 5 write error,
 // 6 file not creatable, 22 the progress procedure threw. OpenZip returns 11 on any failure.
@@ -183,6 +184,10 @@ class TZipUnit {
   uint16_t FEntryFlags = 0;
   int FEntryMethod = 0;
   int64_t FEntrySize = 0;        // uncompressed size that bounds decoding
+  // No more than this is ever written: the declared size, and no more than the central
+  // directory declared (what the caller's free-space check saw).
+  int64_t FEntryLimit = 0;
+  bool FEntryOverrun = false;    // the data decoded to more than FEntryLimit: the entry is bad
   int64_t FEntryCompressed = 0;  // compressed size, encryption header included
   uint32_t FEntryCrc = 0;
   bool FEntryEncrypted = false;

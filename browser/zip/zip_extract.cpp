@@ -1,6 +1,7 @@
 // TSUNZIP: the extraction run. Entries are read through InBuf, which holds a window of the
 // archive; decoded bytes go through OutWin, whose full part is written to the entry's file,
 // fed through the CRC-32 and slid back so the Deflate history stays behind the write position.
+#include <algorithm>
 #include <cstring>
 
 #include "base/code_page.h"
@@ -88,6 +89,7 @@ void TZipUnit::ExtractEntries(bool selectedOnly) {
         break;
       }
     }
+    FEntryLimit = std::min<int64_t>(FEntrySize, item.UncompressedSize);
 
     if (FEntryFlags & kFlagEncrypted) {
       if (!EnsureBuffered(o, kEncryptionHeaderSize)) break;
@@ -146,6 +148,7 @@ void TZipUnit::ExtractEntry() {
 
   BitPos = 0;
   TotalOut = 0;
+  FEntryOverrun = false;
   RunCrc = 0xFFFFFFFF;
   FlushStart = 0;
   OutPos = 0;
@@ -170,7 +173,7 @@ void TZipUnit::ExtractEntry() {
     closed = CloseChecked(FOutFd);
     if (!closed && ZipError == 0) SetWriteError();
   }
-  if (closed && RunCrc == FEntryCrc) {
+  if (closed && !FEntryOverrun && RunCrc == FEntryCrc) {
     FCurrentItem->Status = kStatusOk;
   } else {
     FCurrentItem->Status = kStatusBadCrc;
@@ -285,8 +288,16 @@ void TZipUnit::DecryptNewBytes(int32_t start, int32_t count) {
   FBufferTouched = true;
 }
 
+// Writes what the decoder put into OutWin since the last flush. Data that decodes to more than
+// the entry declares (a few bytes declared, gigabytes of zeros in the stream) is cut at the
+// declared size and ends the decoding: the entry is bad, and what the caller's free-space check
+// saw bounds what is written.
 bool TZipUnit::FlushOutput() {
-  const int32_t pending = OutPos - FlushStart;
+  int32_t pending = OutPos - FlushStart;
+  if (TotalOut + pending > FEntryLimit) {
+    pending = int32_t(FEntryLimit - TotalOut);
+    FEntryOverrun = true;
+  }
   FBytesDone += pending;
   if (!FTestOnly && pending > 0 && !WriteAll(FOutFd, OutWin + FlushStart, size_t(pending))) {
     SetWriteError();
@@ -296,6 +307,7 @@ bool TZipUnit::FlushOutput() {
     TotalOut += pending;
     RunCrc = Crc32Update(RunCrc, OutWin + FlushStart, size_t(pending));
   }
+  if (FEntryOverrun) return false;
   if (OutPos >= kOutWinSize) {
     std::memmove(OutWin, OutWin + OutPos - kHistory, kHistory);
     OutPos = kHistory;
