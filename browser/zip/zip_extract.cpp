@@ -137,7 +137,11 @@ void TZipUnit::ExtractEntry() {
 
   if (!FTestOnly) {
     if (folder) {
-      if (MakeEntryDir()) FCurrentItem->Status = kStatusOk;
+      if (IsUnsafeEntryPath(FEntryPath)) {
+        SkipEntry(kStatusUnsafePath);
+      } else if (MakeEntryDir()) {
+        FCurrentItem->Status = kStatusOk;
+      }
       return;
     }
     if (!PrepareOutput()) return;
@@ -175,6 +179,7 @@ void TZipUnit::ExtractEntry() {
   }
   if (closed && !FEntryOverrun && RunCrc == FEntryCrc) {
     FCurrentItem->Status = kStatusOk;
+    if (written && FOutIdKnown) FWrittenFiles[FOutId] = size_t(FCurrentItem - ZipItems.data());
   } else {
     FCurrentItem->Status = kStatusBadCrc;
     if (written) FDest.Remove(EntryNameToHost(FRelativeName, FUnicodeName));
@@ -184,30 +189,52 @@ void TZipUnit::ExtractEntry() {
 // Creates the entry's output file (step 3 of the extraction). False when there is nothing to
 // decode: the entry was skipped (Status set) or the run failed (ZipError set).
 bool TZipUnit::PrepareOutput() {
+  if (IsUnsafeEntryPath(FRelativeName)) {
+    SkipEntry(kStatusUnsafePath);
+    return false;
+  }
   const std::string hostName = EntryNameToHost(FRelativeName, FUnicodeName);
-  const bool unsafe = IsUnsafeEntryPath(FRelativeName);
-  if (!unsafe) {
-    FOutFd = FDest.CreateFile(hostName, FOverwrite);
-    if (FOutFd < 0) {
-      if (!FDest.IsDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) {
-        if (!MakeEntryDir()) return false;
-        FOutFd = FDest.CreateFile(hostName, FOverwrite);
-      } else if (FOverwrite) {
-        FOutFd = FDest.CreateFile(hostName, FOverwrite);
-      }
+  if (NameTakenByAnotherEntry(hostName)) {
+    SkipEntry(kStatusNameTaken);
+    return false;
+  }
+  FOutFd = FDest.CreateFile(hostName, FOverwrite);
+  if (FOutFd < 0) {
+    if (!FDest.IsDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) {
+      if (!MakeEntryDir()) return false;
+      FOutFd = FDest.CreateFile(hostName, FOverwrite);
+    } else if (FOverwrite) {
+      FOutFd = FDest.CreateFile(hostName, FOverwrite);
     }
-    if (FOutFd < 0 && !FOverwrite && FDest.ExistsAsNonDirectory(hostName)) {
-      FCurrentItem->Status = kStatusFileExists;
-      FBytesDone += FEntrySize;
-      return false;
-    }
+  }
+  if (FOutFd < 0 && !FOverwrite && FDest.ExistsAsNonDirectory(hostName)) {
+    SkipEntry(kStatusFileExists);
+    return false;
   }
   if (FOutFd < 0) {
     SetError(6, "Error creating file " + FDestDir + EntryNameToUtf8(FRelativeName, FUnicodeName) +
                     " !");
     return false;
   }
+  FOutIdKnown = FileIdOf(FOutFd, FOutId);
   return true;
+}
+
+// The entry's outcome without its data: the run goes on, its size counts as done.
+void TZipUnit::SkipEntry(const char* status) {
+  FCurrentItem->Status = status;
+  FBytesDone += FEntrySize;
+}
+
+// Names differing only in letter case are lowered to one, and a file system that ignores case
+// (or a flat unpacking) brings others together: what matters is the file the name leads to. A
+// retry of the entry that wrote it (after the password prompt) is no clash.
+bool TZipUnit::NameTakenByAnotherEntry(const std::string& hostName) {
+  TFileId id;
+  if (FWrittenFiles.empty() || !FDest.FindFile(hostName, id)) return false;
+  const auto found = FWrittenFiles.find(id);
+  return found != FWrittenFiles.end() &&
+         found->second != size_t(FCurrentItem - ZipItems.data());
 }
 
 void TZipUnit::SetWriteError() {

@@ -238,28 +238,27 @@ TEST_F(ZipRunTest, BreakAndThrowingProgressStopTheRun) {
   Zip->SetTickSource(nullptr);
 }
 
-TEST_F(ZipRunTest, HostileNamesNeverLeaveTheTarget) {
-  struct TCase {
-    std::string Name;
-    bool Folder;
-    int Error;
-  };
-  const TCase cases[] = {
-      {"../evil.txt", false, 6},         {"a/../../evil.txt", false, 6},
-      {"..\\evil.txt", false, 6},        {"c:evil.txt", false, 6},
-      {"C:\\evil.txt", false, 6},        {"../evil/", true, 1},
-      {"ok/..\\../evil/", true, 1},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(RunZip({StoredEntry(c.Name, c.Folder ? "" : "x")}), c.Error);
-    if (c.Folder) {
-      EXPECT_EQ(Zip->ZipErrorMsg.rfind("Can not create directory " + Dest + "/", 0), 0u);
-    } else {
-      EXPECT_EQ(Zip->ZipErrorMsg.rfind("Error creating file " + Dest + "/", 0), 0u);
-    }
+// An entry whose name would leave the target is skipped with a status of its own; the entries
+// after it are unpacked.
+TEST_F(ZipRunTest, HostileNamesNeverLeaveTheTargetAndTheRunGoesOn) {
+  const std::string names[] = {"../evil.txt", "a/../../evil.txt", "..\\evil.txt", "c:evil.txt",
+                               "C:\\evil.txt", "../evil/",      "ok/..\\../evil/"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const bool folder = name.back() == '/';
+    EXPECT_EQ(RunZip({StoredEntry("before.txt", "b"), StoredEntry(name, folder ? "" : "x"),
+                      StoredEntry("after/later.txt", "l")}),
+              0)
+        << Zip->ZipErrorMsg;
+    EXPECT_EQ(Status(0), "Ok.");
+    EXPECT_EQ(Status(1), "Skiped! Unsafe path.");
+    EXPECT_TRUE(EntryNotUnpacked(Zip->ZipItems[1]));
+    EXPECT_EQ(Status(2), "Ok.");
+    EXPECT_EQ(ReadFile(Dest + "/after/later.txt"), ToBytes("l"));
+    EXPECT_EQ(Progress(), std::make_pair(3, int64_t(folder ? 2 : 3)));
     EXPECT_FALSE(Exists(Dir / "evil.txt"));
     EXPECT_FALSE(Exists(Dir / "evil"));
+    RunShell("rm -rf '" + Dest + "'");
   }
   // In flat mode the directory part is dropped, so the name is harmless.
   RunShell("mkdir -p '" + Dest + "'");
@@ -268,6 +267,64 @@ TEST_F(ZipRunTest, HostileNamesNeverLeaveTheTarget) {
   // A leading separator stays inside the target.
   EXPECT_EQ(RunZip({StoredEntry("/abs/root.txt", "r")}), 0);
   EXPECT_EQ(ReadFile(Dest + "/abs/root.txt"), ToBytes("r"));
+}
+
+// Entry names that lead to one file: the first entry's file stays, the later ones are reported
+// as not unpacked, and the run goes on.
+TEST_F(ZipRunTest, NamesLeadingToAFileAnotherEntryWroteKeepThatFile) {
+  struct TCase {
+    const char* Label;
+    std::string First, Second, Path;
+    bool Overwrite, UsePaths;
+  };
+  const TCase cases[] = {
+      {"letter case", "d/A.h", "d/a.h", "d/a.h", true, true},
+      {"Polish letter case", "\xA5.txt", "\xB9.txt", "\u0105.txt", true, true},
+      {"a dot component", "./d/a.h", "d/a.h", "d/a.h", true, true},
+      {"keeping existing files", "A.H", "a.h", "a.h", false, true},
+      {"flat", "x/a.h", "y/a.h", "a.h", true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    RunShell("rm -rf '" + Dest + "' && mkdir -p '" + Dest + "'");
+    const std::vector<TTestEntry> entries = {StoredEntry(c.First, "upper\n"),
+                                             StoredEntry(c.Second, "lower\n"),
+                                             StoredEntry("next.txt", "n")};
+    ASSERT_EQ(RunZip(entries, c.Overwrite, c.UsePaths), 0) << Zip->ZipErrorMsg;
+    EXPECT_EQ(Status(0), "Ok.");
+    EXPECT_EQ(Status(1), "Skiped! Same name as another entry.");
+    EXPECT_TRUE(EntryNotUnpacked(Zip->ZipItems[1]));
+    EXPECT_EQ(Status(2), "Ok.");
+    EXPECT_EQ(ReadFile(Dest + "/" + c.Path), ToBytes("upper\n"));
+    EXPECT_EQ(Progress(), std::make_pair(3, int64_t(6 + 6 + 1)));
+  }
+}
+
+// What an entry wrote itself is no clash for it: a second run, or a retry of the entry alone (as
+// after the password prompt). A later run of another entry still finds the name taken; a file
+// removed for its CRC takes no name.
+TEST_F(ZipRunTest, AnEntryMayWriteItsOwnFileAgain) {
+  TTestEntry bad = StoredEntry("B.txt", "broken");
+  bad.Crc ^= 1;
+  const std::vector<TTestEntry> entries = {StoredEntry("A.txt", "first"),
+                                           StoredEntry("a.txt", "second"), bad,
+                                           StoredEntry("b.txt", "kept")};
+  ASSERT_EQ(RunZip(entries), 0);
+  EXPECT_EQ(Status(2), "BAD CRC!");
+  EXPECT_EQ(Status(3), "Ok.");
+  EXPECT_EQ(ReadFile(Dest + "/b.txt"), ToBytes("kept"));
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr), 0);
+    EXPECT_EQ(Status(0), "Ok.");
+    EXPECT_EQ(Status(1), "Skiped! Same name as another entry.");
+  }
+  for (size_t selected : {0, 1}) {
+    for (size_t i = 0; i < Zip->ZipItems.size(); ++i) Zip->ZipItems[i].Selected = i == selected;
+    EXPECT_EQ(Zip->UnzipSelected(Dest + "/", "", true, true, false, nullptr), 0);
+  }
+  EXPECT_EQ(Status(0), "Ok.");
+  EXPECT_EQ(Status(1), "Skiped! Same name as another entry.");
+  EXPECT_EQ(ReadFile(Dest + "/a.txt"), ToBytes("first"));
 }
 
 TEST_F(ZipRunTest, SymbolicLinksInsideTheTargetAreNotFollowed) {
