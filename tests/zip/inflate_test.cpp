@@ -2,9 +2,7 @@
 // entry and extracted; valid streams are cross-checked against zlib, damaged ones must be
 // refused by zlib too.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -236,67 +234,6 @@ TEST_F(InflateTest, DeclaredSizeEndsTheStream) {
     EXPECT_EQ(Extract({e}), 0);
     EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
     EXPECT_EQ(BytesDone(), 4);
-  }
-}
-
-// Data that decodes to far more than its entry declares is never written past the declared
-// size (nor past what the central directory declares, which the free-space check adds up): the
-// entry fails, and the next one is unpacked.
-TEST_F(InflateTest, OutputPastTheDeclaredSizeIsNeverWritten) {
-  constexpr uint32_t kDeclared = 1000;
-  // 64 MiB of zeros: a literal 0, then matches of 258 at distance 1 (fixed codes: length symbol
-  // 285 is 11000101, distance code 0 is 00000), about 420 KiB of stream.
-  TBitWriter zeros;
-  {
-    TStreamBuilder s(zeros);
-    s.FixedBlock(true);
-    s.Literal(0);
-    for (int i = 0; i < (64 << 20) / 258; ++i) s.Block().Match(258, 1);
-    s.End();
-  }
-  // Stored blocks of 65535 bytes each.
-  TBitWriter stored;
-  {
-    TStreamBuilder s(stored);
-    for (int i = 0; i < 8; ++i) s.StoredBlock(i == 7, TBytes(65535, uint8_t('s')));
-  }
-  const TBytes zerosPlain(kDeclared, 0);
-  const TBytes storedPlain(kDeclared, uint8_t('s'));
-  TTestEntry bomb = DeflateEntry("bomb.bin", zeros.Bytes(), zerosPlain);
-  TTestEntry blocks = DeflateEntry("blocks.bin", stored.Bytes(), storedPlain);
-  // The local header declares the whole data (and its CRC), the central directory less.
-  const std::string text(5000, 't');
-  TTestEntry raw = StoredEntry("raw.txt", text);
-  TTestEntry packed = DeflateEntry("packed.txt", ZlibDeflate(ToBytes(text), 6), ToBytes(text));
-  for (TTestEntry* e : {&raw, &packed}) {
-    e->LocalUncompressed = e->UncompressedSize;
-    e->UncompressedSize = kDeclared;
-  }
-
-  for (const TTestEntry& entry : {bomb, blocks, raw, packed}) {
-    SCOPED_TRACE(entry.Name);
-    RunShell("rm -rf '" + Dest + "'");
-    WriteFile(Archive, BuildZip({entry, StoredEntry("next.txt", "n")}));
-    ASSERT_EQ(Zip->OpenZip(Archive), 0);
-    // The file's size whenever the unit refills its input.
-    int64_t largest = 0;
-    const std::string out = Dest + "/" + entry.Name;
-    Zip->SetTickSource([] { static uint32_t tick = 0; return tick += 1000; });
-    EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "", true, true, false,
-                              [&] {
-                                struct stat st;
-                                if (::stat(out.c_str(), &st) == 0) {
-                                  largest = std::max(largest, int64_t(st.st_size));
-                                }
-                              }),
-              0);
-    Zip->SetTickSource(nullptr);
-    EXPECT_LE(largest, int64_t(kDeclared));
-    EXPECT_EQ(BytesDone(), kDeclared + 1);
-    EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
-    EXPECT_FALSE(Exists(out));
-    EXPECT_EQ(Zip->ZipItems[1].Status, "Ok.");
-    EXPECT_EQ(ReadFile(Dest + "/next.txt"), ToBytes("n"));
   }
 }
 

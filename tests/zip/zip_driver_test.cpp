@@ -1,6 +1,5 @@
 // The extraction run: entry statuses and counters, the overwrite and path options, test mode,
-// the run errors with their messages, progress, break, and names that must never leave the
-// target directory.
+// the run errors with their messages, progress, break, and symbolic links in the target.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <stdexcept>
 
 #include "browser/zip/tsunzip.h"
+#include "tests/zip/zip_run_fixture.h"
 #include "tests/zip/zip_test_support.h"
 
 namespace {
@@ -18,30 +18,6 @@ namespace {
 uint32_t gFakeTick = 0;
 uint32_t gTickStep = 0;
 uint32_t FakeTicks() { return gFakeTick += gTickStep; }
-
-class ZipRunTest : public ::testing::Test {
- protected:
-  // Writes the archive, opens it and runs UnzipFiles into Dest.
-  int RunZip(const std::vector<TTestEntry>& entries, bool overwrite = true, bool usePaths = true,
-             bool testOnly = false, TRuntimeInfoProc callback = nullptr,
-             const std::string& password = "") {
-    WriteFile(Archive, BuildZip(entries));
-    EXPECT_EQ(Zip->OpenZip(Archive), 0) << Zip->ZipErrorMsg;
-    return Zip->UnzipFiles(Dest + "/", password, overwrite, usePaths, testOnly, callback);
-  }
-  std::string Status(size_t i) const { return Zip->ZipItems.at(i).Status; }
-  std::pair<int32_t, int64_t> Progress() const {
-    int32_t files = 0;
-    int64_t bytes = 0;
-    Zip->GetUnzipProgress(files, bytes);
-    return {files, bytes};
-  }
-
-  TTempDir Dir;
-  std::string Archive = Dir / "a.zip";
-  std::string Dest = Dir / "dest";
-  std::unique_ptr<TZipUnit> Zip = std::make_unique<TZipUnit>();
-};
 
 TEST_F(ZipRunTest, NamesPathsFoldersAndEmptyEntries) {
   const TBytes empty;
@@ -236,95 +212,6 @@ TEST_F(ZipRunTest, BreakAndThrowingProgressStopTheRun) {
   EXPECT_EQ(Zip->ZipErrorMsg, "Error in runtime info function");
   EXPECT_FALSE(Exists(Dest + "/big.txt"));
   Zip->SetTickSource(nullptr);
-}
-
-// An entry whose name would leave the target is skipped with a status of its own; the entries
-// after it are unpacked.
-TEST_F(ZipRunTest, HostileNamesNeverLeaveTheTargetAndTheRunGoesOn) {
-  const std::string names[] = {"../evil.txt", "a/../../evil.txt", "..\\evil.txt", "c:evil.txt",
-                               "C:\\evil.txt", "../evil/",      "ok/..\\../evil/"};
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    const bool folder = name.back() == '/';
-    EXPECT_EQ(RunZip({StoredEntry("before.txt", "b"), StoredEntry(name, folder ? "" : "x"),
-                      StoredEntry("after/later.txt", "l")}),
-              0)
-        << Zip->ZipErrorMsg;
-    EXPECT_EQ(Status(0), "Ok.");
-    EXPECT_EQ(Status(1), "Skiped! Unsafe path.");
-    EXPECT_TRUE(EntryNotUnpacked(Zip->ZipItems[1]));
-    EXPECT_EQ(Status(2), "Ok.");
-    EXPECT_EQ(ReadFile(Dest + "/after/later.txt"), ToBytes("l"));
-    EXPECT_EQ(Progress(), std::make_pair(3, int64_t(folder ? 2 : 3)));
-    EXPECT_FALSE(Exists(Dir / "evil.txt"));
-    EXPECT_FALSE(Exists(Dir / "evil"));
-    RunShell("rm -rf '" + Dest + "'");
-  }
-  // In flat mode the directory part is dropped, so the name is harmless.
-  RunShell("mkdir -p '" + Dest + "'");
-  EXPECT_EQ(RunZip({StoredEntry("../flat.txt", "f")}, true, false), 0);
-  EXPECT_TRUE(Exists(Dest + "/flat.txt"));
-  // A leading separator stays inside the target.
-  EXPECT_EQ(RunZip({StoredEntry("/abs/root.txt", "r")}), 0);
-  EXPECT_EQ(ReadFile(Dest + "/abs/root.txt"), ToBytes("r"));
-}
-
-// Entry names that lead to one file: the first entry's file stays, the later ones are reported
-// as not unpacked, and the run goes on.
-TEST_F(ZipRunTest, NamesLeadingToAFileAnotherEntryWroteKeepThatFile) {
-  struct TCase {
-    const char* Label;
-    std::string First, Second, Path;
-    bool Overwrite, UsePaths;
-  };
-  const TCase cases[] = {
-      {"letter case", "d/A.h", "d/a.h", "d/a.h", true, true},
-      {"Polish letter case", "\xA5.txt", "\xB9.txt", "\u0105.txt", true, true},
-      {"a dot component", "./d/a.h", "d/a.h", "d/a.h", true, true},
-      {"keeping existing files", "A.H", "a.h", "a.h", false, true},
-      {"flat", "x/a.h", "y/a.h", "a.h", true, false},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Label);
-    RunShell("rm -rf '" + Dest + "' && mkdir -p '" + Dest + "'");
-    const std::vector<TTestEntry> entries = {StoredEntry(c.First, "upper\n"),
-                                             StoredEntry(c.Second, "lower\n"),
-                                             StoredEntry("next.txt", "n")};
-    ASSERT_EQ(RunZip(entries, c.Overwrite, c.UsePaths), 0) << Zip->ZipErrorMsg;
-    EXPECT_EQ(Status(0), "Ok.");
-    EXPECT_EQ(Status(1), "Skiped! Same name as another entry.");
-    EXPECT_TRUE(EntryNotUnpacked(Zip->ZipItems[1]));
-    EXPECT_EQ(Status(2), "Ok.");
-    EXPECT_EQ(ReadFile(Dest + "/" + c.Path), ToBytes("upper\n"));
-    EXPECT_EQ(Progress(), std::make_pair(3, int64_t(6 + 6 + 1)));
-  }
-}
-
-// What an entry wrote itself is no clash for it: a second run, or a retry of the entry alone (as
-// after the password prompt). A later run of another entry still finds the name taken; a file
-// removed for its CRC takes no name.
-TEST_F(ZipRunTest, AnEntryMayWriteItsOwnFileAgain) {
-  TTestEntry bad = StoredEntry("B.txt", "broken");
-  bad.Crc ^= 1;
-  const std::vector<TTestEntry> entries = {StoredEntry("A.txt", "first"),
-                                           StoredEntry("a.txt", "second"), bad,
-                                           StoredEntry("b.txt", "kept")};
-  ASSERT_EQ(RunZip(entries), 0);
-  EXPECT_EQ(Status(2), "BAD CRC!");
-  EXPECT_EQ(Status(3), "Ok.");
-  EXPECT_EQ(ReadFile(Dest + "/b.txt"), ToBytes("kept"));
-  for (int run = 0; run < 2; ++run) {
-    EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr), 0);
-    EXPECT_EQ(Status(0), "Ok.");
-    EXPECT_EQ(Status(1), "Skiped! Same name as another entry.");
-  }
-  for (size_t selected : {0, 1}) {
-    for (size_t i = 0; i < Zip->ZipItems.size(); ++i) Zip->ZipItems[i].Selected = i == selected;
-    EXPECT_EQ(Zip->UnzipSelected(Dest + "/", "", true, true, false, nullptr), 0);
-  }
-  EXPECT_EQ(Status(0), "Ok.");
-  EXPECT_EQ(Status(1), "Skiped! Same name as another entry.");
-  EXPECT_EQ(ReadFile(Dest + "/a.txt"), ToBytes("first"));
 }
 
 TEST_F(ZipRunTest, SymbolicLinksInsideTheTargetAreNotFollowed) {
