@@ -23,3 +23,23 @@ QString NotCopiedWarning(const std::string& source,
   if (more > 0) message += QStringLiteral("\ri %1 innych").arg(more);
   return message;
 }
+
+QString NotUnpackedReason(const TZFItem& item, bool passwordGiven) {
+  if (item.Status == kStatusBadCrc) {
+    // Noise from a wrong password that passed the one-byte check fails the CRC as damaged data
+    // does: an encrypted entry's failure may be either.
+    return item.Encrypted ? QStringLiteral(" – złe hasło lub uszkodzone dane")
+                          : QStringLiteral(" – uszkodzone dane");
+  }
+  if (item.Status == kStatusBadPassword) {
+    return passwordGiven ? QStringLiteral(" – złe hasło") : QStringLiteral(" – nie podano hasła");
+  }
+  if (item.Status == kStatusNameTaken) {
+    return QStringLiteral(
+        " – plik o tej samej nazwie (różnej tylko wielkością liter) już rozpakowano");
+  }
+  if (item.Status == kStatusUnsafePath) {
+    return QStringLiteral(" – nazwa wskazuje poza katalog docelowy");
+  }
+  return QString();
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "browser/copy/copy_walk.h"
+#include "browser/zip/tsunzip.h"
 
 #include <QString>
 
@@ -17,3 +18,8 @@ QString UnopenableArchiveMessage(const std::string& path, const std::string& rea
 // reason, at most listedMax of them and then how many more. Empty when nothing was left out.
 QString NotCopiedWarning(const std::string& source,
                          const std::vector<TCopyListing::TSkipped>& notCopied, int listedMax);
+
+// Why an entry was not unpacked, to follow its name in the copy window's warning: " – " and the
+// reason in Polish; empty for an entry that was. passwordGiven: the user typed a password for
+// the archive.
+QString NotUnpackedReason(const TZFItem& item, bool passwordGiven);

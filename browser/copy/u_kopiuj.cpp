@@ -221,6 +221,7 @@ int32_t TfrmKopiuj::UnpackWithPassword() {
       TfrmHaslo frmHaslo(archiveName, wrongPassword, this);
       if (RunModal(frmHaslo) != kMrOk) return 0;  // the entries stay listed as not unpacked
       typed = frmHaslo.TakePassword();
+      FPasswordGiven = true;
     }
     // Archives made on Windows hold the password's code page 1250 bytes, those made on Linux
     // mostly its UTF-8 bytes: each form is tried until one fits.
@@ -248,7 +249,8 @@ void TfrmKopiuj::WarnAboutSkippedEntries(const TZipUnit& zip) {
   for (const TZFItem& item : zip.ZipItems) {
     if (!EntryNotUnpacked(item)) continue;
     if (++skipped <= kListedEntriesMax) {
-      names << HostText(EntryNameToUtf8(item.Path + item.FileName, item.UnicodeName));
+      names << HostText(EntryNameToUtf8(item.Path + item.FileName, item.UnicodeName)) +
+                   NotUnpackedReason(item, FPasswordGiven);
     }
   }
   if (skipped == 0) return;

@@ -6,8 +6,9 @@
 // when everything was copied, Cancel (2) when the user cancelled or the copy failed, after
 // telling the user what failed. A run of the ZIP unit that ends with an error is such a failure.
 // Entries skipped for their password make the window ask for it and unpack them again with it;
-// entries that still were not unpacked (a CRC error, no right password) are listed in a warning
-// and the copy counts as done.
+// entries that still were not unpacked (a CRC error, no right password, a name another entry
+// took, a path leading out of the target) are listed in a warning, each with its reason, and
+// the copy counts as done.
 #pragma once
 
 #include "browser/copy/copy_params.h"
@@ -92,6 +93,7 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
   bool FUnzipMode = false;
   std::int64_t FUnzipTotal = 0;
   std::unique_ptr<TZipUnit> FZip;
+  bool FPasswordGiven = false;  // the user typed a password for the archive
   TTickSource FTickSource = nullptr;
   std::chrono::steady_clock::time_point FTextShown;     // when the file texts last changed
   std::chrono::steady_clock::time_point FEventsHandled;  // when the walk last handled events

@@ -42,7 +42,8 @@ void TZipUnit::AlignToByte() {
 // ---------------------------------------------------------------------------------------------
 // Block loop. The declared uncompressed size ends the stream as well as BFINAL: a block that
 // completes the size ends decoding, and a final block that ends short leaves its unflushed tail
-// unwritten, so the entry fails its CRC.
+// unwritten, so the entry fails its CRC. Output that runs past the size is cut there by
+// FlushOutput, which ends the decoding with the entry failed.
 // ---------------------------------------------------------------------------------------------
 
 void TZipUnit::Inflate() {

@@ -121,6 +121,7 @@ int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
 
   FTotalSize = 0;
   ZipItems.clear();
+  FWrittenFiles.clear();
   const int entryCount = ReadLe16(end + kEndEntryCountOfs);
   TDirectoryReader reader(FArchive, OutWin, sizeof(OutWin), ReadLe32(end + kEndDirOffsetOfs));
   auto fail = [&](int32_t code, std::string message) {
@@ -193,6 +194,7 @@ int32_t TZipUnit::Run(const std::string& destDir, const std::string& password, b
   FUsePaths = usePaths;
   FTestOnly = testOnly;
   FCallback = std::move(callback);
+  if (!selectedOnly) FWrittenFiles.clear();  // a new unpacking of the archive
   ExtractEntries(selectedOnly);
   FCallback = nullptr;
   FCrypt.ForgetPassword();  // kept no longer than the run needs it
@@ -213,5 +215,6 @@ bool TZipUnit::BreakUnzip() {
 int32_t TZipUnit::CloseZip() {
   FArchive.Close();
   ZipItems.clear();
+  FWrittenFiles.clear();
   return 0;
 }

@@ -7,8 +7,9 @@
 //
 // One TZipUnit holds one archive and one run at a time; its buffers and tables are fixed parts
 // of the object (about 200 KiB, so create it on the heap) and nothing is allocated per entry or
-// per block during a run beyond the entries' strings. Errors are values: ZipError and
-// ZipErrorMsg (English texts), and each entry's Status after a run. Nothing here throws.
+// per block during a run beyond the entries' strings and the record of the files written.
+// Errors are values: ZipError and ZipErrorMsg (English texts), and each entry's Status after a
+// run. Nothing here throws.
 //
 // Calling order: OpenZip; if it returned 0: GetZipSize, UnzipFiles (one or more runs),
 // CloseZip. GetZipSize and CloseZip may also follow a failed OpenZip. While UnzipFiles runs it
@@ -17,22 +18,28 @@
 // its next refill with error 3 "User break!", and the partly written entry is deleted.
 //
 // Entry outcomes (Status): "Ok.", "BAD CRC!" (the written file is deleted; also after a failed
-// write or close, which ends the run with error 5), "Skiped! File exists." (Overwrite off),
-// "Skiped! Bad password." (encrypted entry, no or wrong password).
+// write or close, which ends the run with error 5, and when the data decodes to more than the
+// entry declares: nothing past the declared size is ever written), "Skiped! File exists."
+// (Overwrite off), "Skiped! Bad password." (encrypted entry, no or wrong password), "Skiped!
+// Same name as another entry." (the entry would land on a file that another entry wrote since
+// the archive's last UnzipFiles: names are lowered, so "A.h" and "a.h" meet) and "Skiped!
+// Unsafe path." (a ".." component or a drive designator). The run goes on after each of them.
 // Run and open errors (ZipError): 1 damaged structure, ZIP64 needed or directory not creatable,
 // 2 method not supported, 3 read error or user break, 4 archive not openable, 5 write error,
 // 6 file not creatable, 22 the progress procedure threw. OpenZip returns 11 on any failure.
 //
 // On the host: names are UTF-8 when flag bit 11 is set or the archive was made on Unix and the
 // bytes are valid UTF-8, code page 1250 otherwise; '\' becomes '/' when a file or directory is
-// created; entries with a ".." component or a colon are never created; nothing is created,
-// written or deleted outside DestDir and no symbolic link is created or followed below it.
+// created; entries with a ".." component or a colon are skipped, never created; nothing is
+// created, written or deleted outside DestDir and no symbolic link is created or followed below
+// it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "browser/zip/inflate_tables.h"
@@ -66,11 +73,14 @@ inline constexpr const char* kStatusOk = "Ok.";
 inline constexpr const char* kStatusBadCrc = "BAD CRC!";
 inline constexpr const char* kStatusFileExists = "Skiped! File exists.";
 inline constexpr const char* kStatusBadPassword = "Skiped! Bad password.";
+inline constexpr const char* kStatusNameTaken = "Skiped! Same name as another entry.";
+inline constexpr const char* kStatusUnsafePath = "Skiped! Unsafe path.";
 
-// True when the last run meant to unpack the entry and did not (a bad CRC or password); an
-// existing file kept on request is no such failure.
+// True when the last run meant to unpack the entry and did not (a bad CRC or password, a name
+// another entry took, an unsafe path); an existing file kept on request is no such failure.
 inline bool EntryNotUnpacked(const TZFItem& item) {
-  return item.Status == kStatusBadCrc || item.Status == kStatusBadPassword;
+  return item.Status == kStatusBadCrc || item.Status == kStatusBadPassword ||
+         item.Status == kStatusNameTaken || item.Status == kStatusUnsafePath;
 }
 
 // The progress procedure; an exception it throws ends the run with error 22.
@@ -101,6 +111,8 @@ class TZipUnit {
                      bool usePaths, bool testOnly, TRuntimeInfoProc callback);
   // The same for the entries whose Selected is set; the others keep their Status. The copy
   // window unpacks the entries skipped for their password again so, once the user gives it.
+  // It continues the unpacking of the last UnzipFiles: a file written there by another entry
+  // is not written over.
   int32_t UnzipSelected(const std::string& destDir, const std::string& password, bool overwrite,
                         bool usePaths, bool testOnly, TRuntimeInfoProc callback);
   bool GetUnzipProgress(int32_t& filesDone, int64_t& bytesDone) const;
@@ -135,6 +147,8 @@ class TZipUnit {
   bool EnsureBuffered(int64_t offset, int64_t size);
   void ExtractEntry();
   bool PrepareOutput();
+  void SkipEntry(const char* status);
+  bool NameTakenByAnotherEntry(const std::string& hostName);
   bool MakeEntryDir();
   bool FillInput(int64_t offset);
   bool RefillInput();
@@ -183,12 +197,21 @@ class TZipUnit {
   uint16_t FEntryFlags = 0;
   int FEntryMethod = 0;
   int64_t FEntrySize = 0;        // uncompressed size that bounds decoding
+  // No more than this is ever written: the declared size, and no more than the central
+  // directory declared (what the caller's free-space check saw).
+  int64_t FEntryLimit = 0;
+  bool FEntryOverrun = false;    // the data decoded to more than FEntryLimit: the entry is bad
   int64_t FEntryCompressed = 0;  // compressed size, encryption header included
   uint32_t FEntryCrc = 0;
   bool FEntryEncrypted = false;
   bool FBufferTouched = false;  // InBuf holds decrypted bytes: the next entry reads afresh
   int FOutFd = -1;
+  TFileId FOutId;
+  bool FOutIdKnown = false;
   TDestTree FDest;
+  // The files the entries wrote since the last UnzipFiles (or OpenZip), each with the index of
+  // its entry: a later entry whose name lands on one of them is not written over it.
+  std::unordered_map<TFileId, size_t, TFileIdHash> FWrittenFiles;
 
   // Input buffer: InBuf[0 .. InLen) holds archive bytes from offset InFileOfs; readers refill
   // when InPos reaches InLimit = InLen - 16.

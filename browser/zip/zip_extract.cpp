@@ -1,6 +1,7 @@
 // TSUNZIP: the extraction run. Entries are read through InBuf, which holds a window of the
 // archive; decoded bytes go through OutWin, whose full part is written to the entry's file,
 // fed through the CRC-32 and slid back so the Deflate history stays behind the write position.
+#include <algorithm>
 #include <cstring>
 
 #include "base/code_page.h"
@@ -88,6 +89,7 @@ void TZipUnit::ExtractEntries(bool selectedOnly) {
         break;
       }
     }
+    FEntryLimit = std::min<int64_t>(FEntrySize, item.UncompressedSize);
 
     if (FEntryFlags & kFlagEncrypted) {
       if (!EnsureBuffered(o, kEncryptionHeaderSize)) break;
@@ -135,7 +137,11 @@ void TZipUnit::ExtractEntry() {
 
   if (!FTestOnly) {
     if (folder) {
-      if (MakeEntryDir()) FCurrentItem->Status = kStatusOk;
+      if (IsUnsafeEntryPath(FEntryPath)) {
+        SkipEntry(kStatusUnsafePath);
+      } else if (MakeEntryDir()) {
+        FCurrentItem->Status = kStatusOk;
+      }
       return;
     }
     if (!PrepareOutput()) return;
@@ -146,6 +152,7 @@ void TZipUnit::ExtractEntry() {
 
   BitPos = 0;
   TotalOut = 0;
+  FEntryOverrun = false;
   RunCrc = 0xFFFFFFFF;
   FlushStart = 0;
   OutPos = 0;
@@ -170,8 +177,9 @@ void TZipUnit::ExtractEntry() {
     closed = CloseChecked(FOutFd);
     if (!closed && ZipError == 0) SetWriteError();
   }
-  if (closed && RunCrc == FEntryCrc) {
+  if (closed && !FEntryOverrun && RunCrc == FEntryCrc) {
     FCurrentItem->Status = kStatusOk;
+    if (written && FOutIdKnown) FWrittenFiles[FOutId] = size_t(FCurrentItem - ZipItems.data());
   } else {
     FCurrentItem->Status = kStatusBadCrc;
     if (written) FDest.Remove(EntryNameToHost(FRelativeName, FUnicodeName));
@@ -181,30 +189,52 @@ void TZipUnit::ExtractEntry() {
 // Creates the entry's output file (step 3 of the extraction). False when there is nothing to
 // decode: the entry was skipped (Status set) or the run failed (ZipError set).
 bool TZipUnit::PrepareOutput() {
+  if (IsUnsafeEntryPath(FRelativeName)) {
+    SkipEntry(kStatusUnsafePath);
+    return false;
+  }
   const std::string hostName = EntryNameToHost(FRelativeName, FUnicodeName);
-  const bool unsafe = IsUnsafeEntryPath(FRelativeName);
-  if (!unsafe) {
-    FOutFd = FDest.CreateFile(hostName, FOverwrite);
-    if (FOutFd < 0) {
-      if (!FDest.IsDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) {
-        if (!MakeEntryDir()) return false;
-        FOutFd = FDest.CreateFile(hostName, FOverwrite);
-      } else if (FOverwrite) {
-        FOutFd = FDest.CreateFile(hostName, FOverwrite);
-      }
+  if (NameTakenByAnotherEntry(hostName)) {
+    SkipEntry(kStatusNameTaken);
+    return false;
+  }
+  FOutFd = FDest.CreateFile(hostName, FOverwrite);
+  if (FOutFd < 0) {
+    if (!FDest.IsDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) {
+      if (!MakeEntryDir()) return false;
+      FOutFd = FDest.CreateFile(hostName, FOverwrite);
+    } else if (FOverwrite) {
+      FOutFd = FDest.CreateFile(hostName, FOverwrite);
     }
-    if (FOutFd < 0 && !FOverwrite && FDest.ExistsAsNonDirectory(hostName)) {
-      FCurrentItem->Status = kStatusFileExists;
-      FBytesDone += FEntrySize;
-      return false;
-    }
+  }
+  if (FOutFd < 0 && !FOverwrite && FDest.ExistsAsNonDirectory(hostName)) {
+    SkipEntry(kStatusFileExists);
+    return false;
   }
   if (FOutFd < 0) {
     SetError(6, "Error creating file " + FDestDir + EntryNameToUtf8(FRelativeName, FUnicodeName) +
                     " !");
     return false;
   }
+  FOutIdKnown = FileIdOf(FOutFd, FOutId);
   return true;
+}
+
+// The entry's outcome without its data: the run goes on, its size counts as done.
+void TZipUnit::SkipEntry(const char* status) {
+  FCurrentItem->Status = status;
+  FBytesDone += FEntrySize;
+}
+
+// Names differing only in letter case are lowered to one, and a file system that ignores case
+// (or a flat unpacking) brings others together: what matters is the file the name leads to. A
+// retry of the entry that wrote it (after the password prompt) is no clash.
+bool TZipUnit::NameTakenByAnotherEntry(const std::string& hostName) {
+  TFileId id;
+  if (FWrittenFiles.empty() || !FDest.FindFile(hostName, id)) return false;
+  const auto found = FWrittenFiles.find(id);
+  return found != FWrittenFiles.end() &&
+         found->second != size_t(FCurrentItem - ZipItems.data());
 }
 
 void TZipUnit::SetWriteError() {
@@ -285,8 +315,16 @@ void TZipUnit::DecryptNewBytes(int32_t start, int32_t count) {
   FBufferTouched = true;
 }
 
+// Writes what the decoder put into OutWin since the last flush. Data that decodes to more than
+// the entry declares (a few bytes declared, gigabytes of zeros in the stream) is cut at the
+// declared size and ends the decoding: the entry is bad, and what the caller's free-space check
+// saw bounds what is written.
 bool TZipUnit::FlushOutput() {
-  const int32_t pending = OutPos - FlushStart;
+  int32_t pending = OutPos - FlushStart;
+  if (TotalOut + pending > FEntryLimit) {
+    pending = int32_t(FEntryLimit - TotalOut);
+    FEntryOverrun = true;
+  }
   FBytesDone += pending;
   if (!FTestOnly && pending > 0 && !WriteAll(FOutFd, OutWin + FlushStart, size_t(pending))) {
     SetWriteError();
@@ -296,6 +334,7 @@ bool TZipUnit::FlushOutput() {
     TotalOut += pending;
     RunCrc = Crc32Update(RunCrc, OutWin + FlushStart, size_t(pending));
   }
+  if (FEntryOverrun) return false;
   if (OutPos >= kOutWinSize) {
     std::memmove(OutWin, OutWin + OutPos - kHistory, kHistory);
     OutPos = kHistory;

@@ -125,15 +125,32 @@ int TDestTree::CreateFile(std::string_view relFile, bool overwrite) {
   return ::openat(dirFd, std::string(leaf).c_str(), flags, 0666);
 }
 
-bool TDestTree::ExistsAsNonDirectory(std::string_view relFile) {
+bool TDestTree::StatName(std::string_view relFile, struct stat& st) {
   std::string_view dir;
   std::string_view leaf;
   SplitHostName(relFile, dir, leaf);
   const int dirFd = OpenDir(dir, false);
-  if (dirFd < 0 || leaf.empty()) return false;
+  return dirFd >= 0 && !leaf.empty() &&
+         ::fstatat(dirFd, std::string(leaf).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool TDestTree::ExistsAsNonDirectory(std::string_view relFile) {
   struct stat st;
-  return ::fstatat(dirFd, std::string(leaf).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         !S_ISDIR(st.st_mode);
+  return StatName(relFile, st) && !S_ISDIR(st.st_mode);
+}
+
+bool TDestTree::FindFile(std::string_view relFile, TFileId& id) {
+  struct stat st;
+  if (!StatName(relFile, st)) return false;
+  id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+bool FileIdOf(int fd, TFileId& id) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
 }
 
 void TDestTree::Remove(std::string_view relFile) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 // A read-only archive handle; moves but does not copy.
 class TArchiveFile {
  public:
@@ -31,6 +33,18 @@ class TArchiveFile {
   int FFd = -1;
 };
 
+// A file's identity on the host: two names lead to the same file exactly when their identities
+// are equal, however their letter case or spelling differ (a file system that ignores case).
+struct TFileId {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const TFileId&) const = default;
+};
+
+struct TFileIdHash {
+  size_t operator()(const TFileId& id) const { return size_t(id.Inode * 31 + id.Device); }
+};
+
 // The extraction target of one run. Relative names use '/' and are already checked to hold no
 // ".." component; the target directory itself is taken as the caller names it.
 class TDestTree {
@@ -50,10 +64,15 @@ class TDestTree {
   int CreateFile(std::string_view relFile, bool overwrite);
   // Something other than a directory exists under that name.
   bool ExistsAsNonDirectory(std::string_view relFile);
+  // The identity of what exists under that name (a link itself, not followed); false when
+  // nothing does.
+  bool FindFile(std::string_view relFile, TFileId& id);
   void Remove(std::string_view relFile);
 
  private:
   int OpenRoot(bool create);
+  // lstat of rootDir/relFile, reached as OpenDir reaches it; false when nothing is there.
+  bool StatName(std::string_view relFile, struct stat& st);
   // rootDir/relDir, reached without following links below the root and made where missing when
   // create is set; the last one opened stays cached.
   int OpenDir(std::string_view relDir, bool create);
@@ -67,6 +86,8 @@ class TDestTree {
 // Splits a relative name at its last '/': the directory part (without it) and the leaf.
 void SplitHostName(std::string_view relFile, std::string_view& dir, std::string_view& leaf);
 
+// The identity of an open file; false when it cannot be taken.
+bool FileIdOf(int fd, TFileId& id);
 // Writes all bytes; false on failure.
 bool WriteAll(int fd, const uint8_t* data, size_t size);
 // Sets the last-write time (access time untouched) from a DOS date and time taken as local time.

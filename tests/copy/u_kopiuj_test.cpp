@@ -397,7 +397,10 @@ TEST_F(UnpackWindow, AFailedRunIsReportedAndNotSuccess) {
             "stary.exe is compressed with not supported old method!");
 }
 
-TEST_F(UnpackWindow, EntriesNotUnpackedAreListedBeforeTheCopyCountsAsDone) {
+// Each entry not unpacked is listed with its reason: damaged data, no password, a name that
+// differs from an unpacked one only in letter case (the first file stays), a name leading out
+// of the target (nothing is written there).
+TEST_F(UnpackWindow, EntriesNotUnpackedAreListedWithTheirReasonsBeforeTheCopyCountsAsDone) {
   CopyArchive("pominiete.zip", Params.CopySource);
   const TCopyRun run = RunCopy(Params, {}, {kMrCancel, kMrOk});
   EXPECT_EQ(run.Result, kMrOk);
@@ -405,8 +408,14 @@ TEST_F(UnpackWindow, EntriesNotUnpackedAreListedBeforeTheCopyCountsAsDone) {
   EXPECT_EQ(run.Shown[0].ObjectName, "frmHaslo");
   EXPECT_EQ(run.Shown[1].Caption, "Uwaga");
   EXPECT_EQ(run.Shown[1].Text,
-            "Uwaga: nie rozpakowano następujących plików:\rzly/crc.txt\rtajny.txt");
+            "Uwaga: nie rozpakowano następujących plików:\r"
+            "zly/crc.txt – uszkodzone dane\r"
+            "tajny.txt – nie podano hasła\r"
+            "dobry.txt – plik o tej samej nazwie (różnej tylko wielkością liter) już rozpakowano\r"
+            "../poza.txt – nazwa wskazuje poza katalog docelowy");
   EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"dobry.txt", "zly/"}));
+  EXPECT_EQ(fs::file_size(Params.CopyTarget + "dobry.txt"), 100u);
+  EXPECT_FALSE(Exists(Params.CopyTarget + "../poza.txt"));
 }
 
 // Types a password into the password dialog and presses OK; Shown records the dialog.
@@ -447,20 +456,32 @@ TEST_F(UnpackWindow, AskedForThePasswordOfAnEncryptedArchive) {
 }
 
 // Anuluj in the password dialog keeps what a run without a password gives: the encrypted
-// entries are listed as not unpacked, the rest is copied.
+// entries are listed as not unpacked, the rest is copied. Their reason tells whether a password
+// was given at all.
 TEST_F(UnpackWindow, DecliningThePasswordListsTheEntries) {
   Params.CopySource = Disc.Path("GRA/HASLO.ZIP");
   CopyArchive("haslo.zip", Params.CopySource);
-  TScriptedDialogRunner runner;
-  runner.PushResult(kMrCancel);
-  runner.PushResult(kMrOk);
-  TfrmKopiuj form(Params);
-  EXPECT_EQ(form.exec(), kMrOk);
-  ASSERT_EQ(runner.Shown.size(), 2u);
-  EXPECT_EQ(runner.Shown[0].ObjectName, "frmHaslo");
-  EXPECT_EQ(runner.Shown[1].Text,
-            "Uwaga: nie rozpakowano następujących plików:\rtajne/plan.txt\rtajne/mapa.bin");
-  EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"jawny.txt"}));
+  struct TCase {
+    std::vector<QString> Typed;  // the passwords given before Anuluj
+    QString Reason;
+  };
+  const TCase cases[] = {{{}, " – nie podano hasła"}, {{"zle", "gorsze"}, " – złe hasło"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Reason.toStdString());
+    fs::remove_all(Params.CopyTarget);
+    TScriptedDialogRunner runner;
+    for (const QString& password : c.Typed) runner.Push(TypePassword(password));
+    runner.PushResult(kMrCancel);
+    runner.PushResult(kMrOk);
+    TfrmKopiuj form(Params);
+    EXPECT_EQ(form.exec(), kMrOk);
+    ASSERT_EQ(runner.Shown.size(), c.Typed.size() + 2);
+    EXPECT_EQ(runner.Shown[0].ObjectName, "frmHaslo");
+    EXPECT_EQ(runner.Shown.back().Text, "Uwaga: nie rozpakowano następujących plików:\r"
+                                        "tajne/plan.txt" + c.Reason + "\r"
+                                        "tajne/mapa.bin" + c.Reason);
+    EXPECT_EQ(TreeOf(Params.CopyTarget), std::vector<std::string>({"jawny.txt"}));
+  }
 }
 
 // Escape closes the password dialog as Cancel when released, and only when its press came to the
@@ -486,7 +507,7 @@ TEST_F(UnpackWindow, AtMostTwentyNamesAreListed) {
   ASSERT_EQ(run.Shown.size(), 2u);
   const QStringList lines = run.Shown[1].Text.split('\r');
   ASSERT_EQ(lines.size(), 22);
-  EXPECT_EQ(lines[20], "plik119.txt");
+  EXPECT_EQ(lines[20], "plik119.txt – nie podano hasła");
   EXPECT_EQ(lines[21], "i 3 innych");
 }
 

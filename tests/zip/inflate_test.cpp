@@ -219,7 +219,7 @@ TEST_F(InflateTest, DeclaredSizeEndsTheStream) {
     EXPECT_EQ(BytesDone(), 1);  // only the next entry's byte was written
     EXPECT_EQ(Zip->ZipItems[1].Status, "Ok.");
   }
-  // Smaller than the stream: the block that crosses the size is written whole.
+  // Smaller than the stream: the block that crosses the size is written up to the size only.
   {
     TBitWriter w;
     TStreamBuilder s(w);
@@ -233,7 +233,7 @@ TEST_F(InflateTest, DeclaredSizeEndsTheStream) {
     TTestEntry e = DeflateEntry("a", w.Bytes(), first);
     EXPECT_EQ(Extract({e}), 0);
     EXPECT_EQ(Zip->ZipItems[0].Status, "BAD CRC!");
-    EXPECT_EQ(BytesDone(), 10);
+    EXPECT_EQ(BytesDone(), 4);
   }
 }
 

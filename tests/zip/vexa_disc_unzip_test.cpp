@@ -85,6 +85,26 @@ TEST(VexaDiscUnzip, LinesErrorAndExitStatus) {
   EXPECT_EQ(RunTool("unzip --bogus a b").Status, 2);
 }
 
+// Entries skipped for their names are listed with their status; the run goes on past them and
+// ends with status 1, and the file of the first of two names that differ in letter case stays.
+TEST(VexaDiscUnzip, EntriesSkippedForTheirNames) {
+  TTempDir dir;
+  WriteFile(dir / "c.zip",
+            BuildZip({StoredEntry("d/A.h", "upper\n"), StoredEntry("d/a.h", "lower\n"),
+                      StoredEntry("..\\x", "x"), StoredEntry("later", "l")}));
+  const TOutput out = RunTool("unzip '" + (dir / "c.zip") + "' '" + (dir / "o") + "'");
+  EXPECT_EQ(out.Text,
+            "Ok.\td/a.h\n"
+            "Skiped! Same name as another entry.\td/a.h\n"
+            "Skiped! Unsafe path.\t..\\x\n"
+            "Ok.\tlater\n"
+            "error 0: \n");
+  EXPECT_EQ(out.Status, 1);
+  EXPECT_EQ(ReadFile(dir / "o/d/a.h"), ToBytes("upper\n"));
+  EXPECT_EQ(ReadFile(dir / "o/later"), ToBytes("l"));
+  EXPECT_FALSE(Exists(dir / "x"));
+}
+
 // A write error that the file system reports only when the file is closed is the entry's
 // write error: the partial file goes, the run ends there with error 5.
 TEST(VexaDiscUnzip, AFailedCloseIsAWriteError) {

@@ -1,6 +1,5 @@
 // The extraction run: entry statuses and counters, the overwrite and path options, test mode,
-// the run errors with their messages, progress, break, and names that must never leave the
-// target directory.
+// the run errors with their messages, progress, break, and symbolic links in the target.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <stdexcept>
 
 #include "browser/zip/tsunzip.h"
+#include "tests/zip/zip_run_fixture.h"
 #include "tests/zip/zip_test_support.h"
 
 namespace {
@@ -18,30 +18,6 @@ namespace {
 uint32_t gFakeTick = 0;
 uint32_t gTickStep = 0;
 uint32_t FakeTicks() { return gFakeTick += gTickStep; }
-
-class ZipRunTest : public ::testing::Test {
- protected:
-  // Writes the archive, opens it and runs UnzipFiles into Dest.
-  int RunZip(const std::vector<TTestEntry>& entries, bool overwrite = true, bool usePaths = true,
-             bool testOnly = false, TRuntimeInfoProc callback = nullptr,
-             const std::string& password = "") {
-    WriteFile(Archive, BuildZip(entries));
-    EXPECT_EQ(Zip->OpenZip(Archive), 0) << Zip->ZipErrorMsg;
-    return Zip->UnzipFiles(Dest + "/", password, overwrite, usePaths, testOnly, callback);
-  }
-  std::string Status(size_t i) const { return Zip->ZipItems.at(i).Status; }
-  std::pair<int32_t, int64_t> Progress() const {
-    int32_t files = 0;
-    int64_t bytes = 0;
-    Zip->GetUnzipProgress(files, bytes);
-    return {files, bytes};
-  }
-
-  TTempDir Dir;
-  std::string Archive = Dir / "a.zip";
-  std::string Dest = Dir / "dest";
-  std::unique_ptr<TZipUnit> Zip = std::make_unique<TZipUnit>();
-};
 
 TEST_F(ZipRunTest, NamesPathsFoldersAndEmptyEntries) {
   const TBytes empty;
@@ -236,38 +212,6 @@ TEST_F(ZipRunTest, BreakAndThrowingProgressStopTheRun) {
   EXPECT_EQ(Zip->ZipErrorMsg, "Error in runtime info function");
   EXPECT_FALSE(Exists(Dest + "/big.txt"));
   Zip->SetTickSource(nullptr);
-}
-
-TEST_F(ZipRunTest, HostileNamesNeverLeaveTheTarget) {
-  struct TCase {
-    std::string Name;
-    bool Folder;
-    int Error;
-  };
-  const TCase cases[] = {
-      {"../evil.txt", false, 6},         {"a/../../evil.txt", false, 6},
-      {"..\\evil.txt", false, 6},        {"c:evil.txt", false, 6},
-      {"C:\\evil.txt", false, 6},        {"../evil/", true, 1},
-      {"ok/..\\../evil/", true, 1},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(RunZip({StoredEntry(c.Name, c.Folder ? "" : "x")}), c.Error);
-    if (c.Folder) {
-      EXPECT_EQ(Zip->ZipErrorMsg.rfind("Can not create directory " + Dest + "/", 0), 0u);
-    } else {
-      EXPECT_EQ(Zip->ZipErrorMsg.rfind("Error creating file " + Dest + "/", 0), 0u);
-    }
-    EXPECT_FALSE(Exists(Dir / "evil.txt"));
-    EXPECT_FALSE(Exists(Dir / "evil"));
-  }
-  // In flat mode the directory part is dropped, so the name is harmless.
-  RunShell("mkdir -p '" + Dest + "'");
-  EXPECT_EQ(RunZip({StoredEntry("../flat.txt", "f")}, true, false), 0);
-  EXPECT_TRUE(Exists(Dest + "/flat.txt"));
-  // A leading separator stays inside the target.
-  EXPECT_EQ(RunZip({StoredEntry("/abs/root.txt", "r")}), 0);
-  EXPECT_EQ(ReadFile(Dest + "/abs/root.txt"), ToBytes("r"));
 }
 
 TEST_F(ZipRunTest, SymbolicLinksInsideTheTargetAreNotFollowed) {

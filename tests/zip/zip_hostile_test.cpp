@@ -49,7 +49,12 @@ class HostileTest : public ::testing::Test {
   }
 
   const std::set<int> kRunErrors = {0, 1, 2, 3, 6};
-  const std::set<std::string> kStatuses = {"", "Ok.", "BAD CRC!", "Skiped! Bad password."};
+  const std::set<std::string> kStatuses = {"",
+                                            "Ok.",
+                                            "BAD CRC!",
+                                            "Skiped! Bad password.",
+                                            "Skiped! Unsafe path.",
+                                            "Skiped! Same name as another entry."};
   TTempDir Dir;
   std::string Archive = Dir / "a.zip";
   std::string Dest = Dir / "dest";
@@ -153,6 +158,10 @@ TEST_F(HostileTest, EntriesSharingOneLocalHeader) {
   ASSERT_EQ(Zip->OpenZip(Archive), 0);
   EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr), 0);
   EXPECT_EQ(Zip->ZipItems[0].Status, "Ok.");
+  // Both name the same file: the second does not write over the first.
+  EXPECT_EQ(Zip->ZipItems[1].Status, "Skiped! Same name as another entry.");
+  EXPECT_EQ(ReadFile(Dest + "/same"), ToBytes("data"));
+  EXPECT_EQ(Zip->UnzipFiles(Dest + "/", "", true, true, true, nullptr), 0);
   EXPECT_EQ(Zip->ZipItems[1].Status, "Ok.");
 }
 

@@ -83,7 +83,8 @@ constexpr THelp kHelps[] = {
      "\nExit status:\n"
      "  0  every entry was unpacked (or tested) without error\n"
      "  1  the archive cannot be read, the run ended with an error (printed as above), or an\n"
-     "     entry was not unpacked (a bad CRC or password)\n"
+     "     entry was not unpacked (a bad CRC or password, a name another entry took, a path\n"
+     "     leading out of DESTDIR)\n"
      "  2  usage error\n"
      "\nExample:\n"
      "  vexa-disc unzip --test plyta/PROGRAMY/SZACHY/SZACHY.ZIP /tmp\n"},
