@@ -73,7 +73,7 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
 
 void TfrmMain::FormDestroy() {
   TBrowserState& state = Browser();
-  SaveBrowserOptions();
+  if (!FOptionsSavedOnClose) SaveBrowserOptions();  // ended without the closing rule
   state.Catalogue = TCatalogue();
   state.ArchiveLoader.Stop();
   state.Archive.FreeArchive();
