@@ -213,7 +213,8 @@ TIniRead TIniFile::Read() const {
 }
 
 TStatus TIniFile::WriteStrings(std::string_view section, const std::vector<TIniValue>& values) {
-  const TError lineEnd{EINVAL, FFileName.string() + ": znak końca wiersza w nazwie lub wartości klucza"};
+  const TError lineEnd{EINVAL,
+                       FFileName.string() + ": znak końca wiersza w nazwie lub wartości klucza"};
   if (HoldsLineEnd(section)) return lineEnd;
   TSettingsFileRead read = ReadSettingsFile(FFileName);
   if (!read.Status.Ok()) return read.Status.Error;
@@ -231,7 +232,8 @@ TStatus TIniFile::WriteStrings(std::string_view section, const std::vector<TIniV
     ++set;
   }
   if (set > 0) {
-    if (TStatus replaced = ReplaceSettingsFile(FFileName, JoinLines(lines)); !replaced) return replaced;
+    const TStatus replaced = ReplaceSettingsFile(FFileName, JoinLines(lines));
+    if (!replaced) return replaced;
   }
   if (skipped) return lineEnd;
   return Success();
