@@ -247,15 +247,9 @@ class TReplaceCounter {
   }
   int Replaced() {
     int count = 0;
-    alignas(inotify_event) char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(FFd, buffer, sizeof buffer)) > 0) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if ((event->mask & IN_MOVED_TO) && event->len > 0 && FName == event->name) ++count;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
+    ReadInotifyEvents(FFd, [this, &count](const inotify_event& event) {
+      if ((event.mask & IN_MOVED_TO) && event.len > 0 && FName == event.name) ++count;
+    });
     return count;
   }
 
