@@ -27,6 +27,10 @@ TSettingsFileRead Refused(TIniFileState state, const std::filesystem::path& file
       {}, TIniReadStatus{state, TError{code, file.string() + ": " + std::string(reason)}}};
 }
 
+TSettingsFileRead Unreadable(const std::filesystem::path& file, int code) {
+  return Refused(TIniFileState::Unreadable, file, code, SystemReason(code));
+}
+
 // A file that exists and that its owner made read-only, or that this process may not write: a
 // rename would replace it all the same, so it is refused here.
 bool WriteProtected(const std::filesystem::path& file) {
@@ -37,8 +41,38 @@ bool WriteProtected(const std::filesystem::path& file) {
 
 }  // namespace
 
-// Writes content to a new file beside target and renames it over target, so target is either
-// the old file or the whole new one.
+TSettingsFileRead ReadSettingsFile(const std::filesystem::path& file) {
+  const TFd fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return errno == ENOENT ? TSettingsFileRead{} : Unreadable(file, errno);
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0) return Unreadable(file, errno);
+  if (S_ISDIR(st.st_mode)) {
+    return Refused(TIniFileState::NotRegular, file, EISDIR, SystemReason(EISDIR));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return Refused(TIniFileState::NotRegular, file, EINVAL, kNotRegularReason);
+  }
+  if (st.st_size > static_cast<off_t>(kMaxIniFileSize)) {
+    return Refused(TIniFileState::TooLarge, file, EFBIG, kTooLargeReason);
+  }
+  TSettingsFileRead read;
+  read.Status.State = TIniFileState::Read;
+  // One byte more than allowed tells a file that grew past the limit while it was read.
+  read.Content.resize(kMaxIniFileSize + 1);
+  std::size_t got = 0;
+  while (got < read.Content.size()) {
+    const ssize_t n = ::read(fd.Get(), read.Content.data() + got, read.Content.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Unreadable(file, errno);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > kMaxIniFileSize) return Refused(TIniFileState::TooLarge, file, EFBIG, kTooLargeReason);
+  read.Content.resize(got);
+  read.Content.shrink_to_fit();
+  return read;
+}
+
 TStatus ReplaceSettingsFile(const std::filesystem::path& fileName, const std::string& content) {
   std::error_code ec;
   std::filesystem::path target = fileName;
@@ -90,42 +124,4 @@ TStatus ReplaceSettingsFile(const std::filesystem::path& fileName, const std::st
     return SystemError(fileName, ec.value());
   }
   return Success();
-}
-
-
-TSettingsFileRead ReadSettingsFile(const std::filesystem::path& file) {
-  const TFd fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    if (errno == ENOENT) return TSettingsFileRead{};
-    return Refused(TIniFileState::Unreadable, file, errno, SystemReason(errno));
-  }
-  struct stat st {};
-  if (fstat(fd.Get(), &st) != 0) {
-    return Refused(TIniFileState::Unreadable, file, errno, SystemReason(errno));
-  }
-  if (S_ISDIR(st.st_mode)) {
-    return Refused(TIniFileState::NotRegular, file, EISDIR, SystemReason(EISDIR));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    return Refused(TIniFileState::NotRegular, file, EINVAL, kNotRegularReason);
-  }
-  if (st.st_size > static_cast<off_t>(kMaxIniFileSize)) {
-    return Refused(TIniFileState::TooLarge, file, EFBIG, kTooLargeReason);
-  }
-  TSettingsFileRead read;
-  read.Status.State = TIniFileState::Read;
-  // One byte more than allowed tells a file that grew past the limit while it was read.
-  read.Content.resize(kMaxIniFileSize + 1);
-  std::size_t got = 0;
-  while (got < read.Content.size()) {
-    const ssize_t n = ::read(fd.Get(), read.Content.data() + got, read.Content.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Refused(TIniFileState::Unreadable, file, errno, SystemReason(errno));
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > kMaxIniFileSize) return Refused(TIniFileState::TooLarge, file, EFBIG, kTooLargeReason);
-  read.Content.resize(got);
-  read.Content.shrink_to_fit();
-  return read;
 }

@@ -97,9 +97,10 @@ TResult<TWrittenFile> WriteBeside(const fs::path& path, const std::string& bytes
   return TWrittenFile{path, temporary};
 }
 
-// Renames every written file over its target, and only when all of them were written and every
-// target can be replaced (a directory in a target's place cannot): the catalogue and the archive
-// index are replaced together or not at all.
+// Renames every written file over its target, and only when all of them were written and no
+// target is a directory (which a file cannot replace), so the catalogue and the archive index are
+// replaced together; only a rename the system refuses after these checks could part them, and it
+// is reported like any other failure.
 TStatus ReplaceAll(const std::vector<std::pair<fs::path, const std::string*>>& files) {
   std::vector<TWrittenFile> written;
   auto discard = [&written] {

@@ -102,7 +102,7 @@ class TDiscChecker {
 
   // A layout of which the browser reads no category shows an empty tree: lines that do not end
   // with CR LF (a catalogue saved with LF or CR alone) or have too few fields read as nothing.
-  // Layout 2 may be left out (an empty section 3); layout 1 is the one the browser starts with.
+  // Layout 2 may be left out (an empty section 3); layout 1 is the one a first start shows.
   void CheckLayoutRead(int layout, const std::vector<TPanelElement>& categories,
                        const std::string& image) {
     if (!categories.empty()) return;
