@@ -1,7 +1,5 @@
 #include "platform/settings_location.h"
 
-#include "platform/host_files.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -32,11 +30,3 @@ std::string SettingsDirectory() {
 
 std::string SettingsFilePath() { return SettingsDirectory() + kSettingsFileName; }
 
-TStatus EnsureSettingsDirectory() {
-  const std::string dir = SettingsDirectory();
-  CreateDirectoryWithParents(dir);
-  if (!IsExistingDirectory(dir)) {
-    return TError{1, "Nie można utworzyć katalogu " + dir};
-  }
-  return Success();
-}

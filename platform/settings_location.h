@@ -1,9 +1,8 @@
 // Where the browser keeps its settings file: $XDG_CONFIG_HOME/vexa/PELTA.INI, with ~/.config as
 // the base when XDG_CONFIG_HOME is unset, empty or not absolute (the freedesktop.org base
-// directory rules). The directory is made only when the file is first written.
+// directory rules). The directory is made only when the file is first written (by the settings
+// file's writer).
 #pragma once
-
-#include "base/result.h"
 
 #include <string>
 
@@ -13,5 +12,3 @@ inline constexpr const char* kSettingsFileName = "PELTA.INI";
 std::string SettingsDirectory();
 // The full path of PELTA.INI.
 std::string SettingsFilePath();
-// Creates the settings directory (and its missing parents) before a write.
-TStatus EnsureSettingsDirectory();

@@ -8,6 +8,24 @@
 #include <climits>
 #include <string>
 
+// Calls visit with every event queued on an inotify descriptor (opened non-blocking); false when
+// the kernel's queue overflowed, so events were lost.
+template <class TVisit>
+bool ReadInotifyEvents(int fd, TVisit visit) {
+  alignas(inotify_event) char buffer[4096];
+  ssize_t got = 0;
+  bool complete = true;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_Q_OVERFLOW) complete = false;
+      visit(*event);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return complete;
+}
+
 class TOpenCounter {
  public:
   explicit TOpenCounter(const std::string& path)
@@ -28,17 +46,10 @@ class TOpenCounter {
   int Opens() {
     if (FFd < 0) return -1;
     int opens = 0;
-    alignas(inotify_event) char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(FFd, buffer, sizeof buffer)) > 0) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->mask & IN_Q_OVERFLOW) return INT_MAX;
-        if ((event->mask & IN_OPEN) && event->len == 0) ++opens;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return opens;
+    const bool complete = ReadInotifyEvents(FFd, [&opens](const inotify_event& event) {
+      if ((event.mask & IN_OPEN) && event.len == 0) ++opens;
+    });
+    return complete ? opens : INT_MAX;
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "base/disc_files.h"
 #include "base/file_any_case.h"
+#include "browser/settings/settings_messages.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/hint_window.h"
 #include "platform/disc_label.h"
@@ -22,9 +23,6 @@ TBrowserState& ProcessState() {
 TBrowserState* gInstalled = nullptr;
 
 const char* const kDiscMissingMessage = "Błąd: Włóż odpowiednią płytę do napędu.";
-const char* const kSettingsWriteFailed =
-    "Przeglądarka nie mogła utworzyć w katalogu Windows pliku VEXA.INI zawierającego "
-    "konfigurację programu z powodu zabezpieczenia tej kartoteki przed zapisem.";
 
 }  // namespace
 
@@ -65,11 +63,11 @@ const TArchive& LoadedArchive() {
 std::string BrowserSettingsFile() { return SettingsFilePath(); }
 
 bool SaveBrowserOptions() {
-  const bool saved =
-      EnsureSettingsDirectory().Ok() && SaveOptions(Browser().Options, BrowserSettingsFile()).Ok();
+  // The save makes the settings folder when it is missing.
+  const TStatus saved = SaveOptions(Browser().Options, BrowserSettingsFile());
   if (!saved) {
-    ExtMessageDlg(QString::fromUtf8(kSettingsWriteFailed), QStringLiteral(" "), kDlgError,
-                  MsgButtons({kMbOK}), kMbOK, kMbOK, 0);
+    ExtMessageDlg(SettingsWriteFailedMessage(BrowserSettingsFile(), saved.Error()),
+                  QStringLiteral(" "), kDlgError, MsgButtons({kMbOK}), kMbOK, kMbOK, 0);
   }
-  return saved;
+  return saved.Ok();
 }

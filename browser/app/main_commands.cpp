@@ -37,17 +37,19 @@ void TfrmMain::ChangeTreeClick() {
 
 void TfrmMain::btnExitClick() {
   HideHintWindow();
-  SaveBrowserOptions();
-  close();
+  close();  // the closing rule saves the settings
 }
 
 void TfrmMain::FormCloseQuery(bool& canClose) {
   canClose = true;
+  // One save per exit: the options command has just saved before a switch of interface.
+  FOptionsSavedOnClose = true;
   if (FSwitchingInterface) return;
   HideHintWindow();
   SaveBrowserOptions();
   if (!Browser().Options.Koniec) return;
   canClose = AskYesNo(QStringLiteral("Czy na pewno chcesz zakończyć aplikacje ?"));
+  FOptionsSavedOnClose = canClose;
 }
 
 void TfrmMain::btnHelpClick() {

@@ -132,6 +132,8 @@ class TfrmMain : public QWidget {
 
   // Set when the window closes because the user chose another interface: no question, no save.
   bool FSwitchingInterface = false;
+  // Set when the closing rule let the window close: this exit's settings are saved.
+  bool FOptionsSavedOnClose = false;
   // The size the controls were last laid out for, border included (see ArrangeControls).
   int FLastWidth = 648;
   int FLastHeight = 507;

@@ -3,6 +3,7 @@
 #include "browser/app/main_form.h"
 
 #include "browser/app/browser_state.h"
+#include "browser/settings/settings_messages.h"
 #include "browser/ui/error_report.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/hint_window.h"
@@ -26,7 +27,13 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
   FLastHeight = kMinHeight + kDesignBorderHeight;
   FHintItem = -1;
 
-  LoadOptions(state.Options, BrowserSettingsFile());
+  // A settings file that is no regular file, or far too large for one, is not read: the browser
+  // says so once and starts with the defaults. One that cannot be read is passed over silently,
+  // as a missing one is.
+  const TIniReadStatus read = LoadOptions(state.Options, BrowserSettingsFile());
+  if (read.State == TIniFileState::NotRegular || read.State == TIniFileState::TooLarge) {
+    ShowErrorReport(SettingsReadFailedMessage(read));
+  }
   state.Options.InterfejsN = 2;
 
   TResult<TDiscLocation> location = OpenDisc(discArgument, state.DiscImage);
@@ -82,7 +89,7 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
 
 void TfrmMain::FormDestroy() {
   TBrowserState& state = Browser();
-  SaveBrowserOptions();
+  if (!FOptionsSavedOnClose) SaveBrowserOptions();  // ended without the closing rule
   state.Catalogue = TCatalogue();
   state.ArchiveLoader.Stop();
   state.Archive.FreeArchive();

@@ -25,11 +25,22 @@ TCopySourceKind CopySourceKind(std::string_view archiveName);
 // letter case: the source is an archive to unpack, not a directory to copy.
 bool IsArchivePath(std::string_view path);
 
-// The target the dialog proposes: Base, a '/' when Base does not end with one, TargetDir and '/'.
+// A program's TargetDir made a folder below the target base: split at '/' and '\', its empty,
+// "." and ".." components dropped (so a leading separator goes too), the rest joined with '/'. A
+// catalogue comes from the disc, and its TargetDir may not lead the copy out of the base.
+std::string TargetDirBelowBase(std::string_view targetDir);
+// True when TargetDir, taken as it stands, would name a folder outside the base: it begins with
+// '/' or '\\', or has a "." or ".." component.
+bool TargetDirLeavesBase(std::string_view targetDir);
+
+// The target the dialog proposes: Base, a '/' when Base does not end with one,
+// TargetDirBelowBase(TargetDir) and '/'. A TargetDir with nothing left gives two separators at the
+// end, which CheckTargetPath refuses until the user edits the path.
 std::string DefaultTarget(std::string_view base, std::string_view targetDir);
 
-// Checks a target directory typed by the user. An empty path and a path that is not absolute
-// fail with kBadPathMessage; "//", '\', '*', '?', '"', '<', '>', '|' or ':' fail with
+// Checks a target directory typed by the user. An empty path, a path that is not absolute and a
+// path with a "." or ".." component fail with kBadPathMessage (a folder is named plainly, so the
+// target is the one the text shows); "//", '\', '*', '?', '"', '<', '>', '|' or ':' fail with
 // kBadCharsMessage. A missing trailing '/' is appended to Path (the caller keeps it). The
 // directory need not exist: the copy creates it.
 TStatus CheckTargetPath(std::string& path);

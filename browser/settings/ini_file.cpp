@@ -1,14 +1,6 @@
 #include "browser/settings/ini_file.h"
 
-#include "base/system_reason.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <random>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -37,28 +29,6 @@ std::string FoldedName(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) c = FoldAscii(c);
   return folded;
-}
-
-TError SystemError(const std::filesystem::path& file, int code) {
-  return TError{code, file.string() + ": " + SystemReason(code)};
-}
-
-// The whole file, nothing when it is missing, an error when it exists but cannot be read.
-TResult<std::optional<std::string>> ReadWholeFile(const std::filesystem::path& file) {
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) {
-    if (errno == ENOENT) return std::optional<std::string>();
-    return SystemError(file, errno);
-  }
-  std::string content;
-  char chunk[8192];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) content.append(chunk, got);
-  const bool failed = std::ferror(in) != 0;
-  const int code = errno;
-  std::fclose(in);
-  if (failed) return SystemError(file, code != 0 ? code : EIO);
-  return std::optional<std::string>(std::move(content));
 }
 
 // The lines of the file without their line ends: CR LF, LF or a lone CR; a last line without a
@@ -129,67 +99,33 @@ bool HoldsLineEnd(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// A file that exists and that its owner made read-only, or that this process may not write: a
-// rename would replace it all the same, so it is refused here.
-bool WriteProtected(const std::filesystem::path& file) {
-  struct stat st {};
-  if (stat(file.c_str(), &st) != 0) return false;
-  return (st.st_mode & S_IWUSR) == 0 || access(file.c_str(), W_OK) != 0;
+// Sets the key where it stands, or appends it at the end of its section (the section is made at
+// the end of the file when missing).
+void SetKey(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+            std::string_view value) {
+  const TKeyPlace place = FindKey(lines, section, key);
+  if (place.Key) {
+    const std::string_view name = KeyLine(lines[*place.Key])->Name;
+    lines[*place.Key] = std::string(name) + "=" + std::string(value);
+  } else if (place.Header) {
+    // After the section's last non-blank line, so blank lines before the next section stay there.
+    std::size_t at = place.SectionEnd;
+    while (at > *place.Header + 1 && Trim(lines[at - 1]).empty()) --at;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                 std::string(key) + "=" + std::string(value));
+  } else {
+    lines.push_back("[" + std::string(section) + "]");
+    lines.push_back(std::string(key) + "=" + std::string(value));
+  }
 }
 
-// Writes content to a new file beside target and renames it over target, so target is either
-// the old file or the whole new one.
-TStatus ReplaceFile(const std::filesystem::path& fileName, const std::string& content) {
-  std::error_code ec;
-  std::filesystem::path target = fileName;
-  if (std::filesystem::is_symlink(target, ec)) {
-    // Write through a link to the file it names, rather than replacing the link.
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    joined += line;
+    joined += '\n';
   }
-  if (WriteProtected(target)) return SystemError(fileName, EACCES);
-  std::filesystem::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  if (!std::filesystem::is_directory(dir, ec)) {
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return SystemError(fileName, ec.value());
-  }
-
-  std::random_device random;
-  std::filesystem::path temp;
-  std::FILE* out = nullptr;
-  for (int attempt = 0; attempt < 16 && out == nullptr; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-    temp = target;
-    temp += suffix;
-    out = std::fopen(temp.c_str(), "wbx");
-    if (out == nullptr && errno != EEXIST) break;
-  }
-  if (out == nullptr) return SystemError(fileName, errno);
-
-  bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size() &&
-                 std::fflush(out) == 0;
-  int code = written ? 0 : errno;
-  if (std::fclose(out) != 0 && written) {
-    written = false;
-    code = errno;
-  }
-  if (!written) {
-    std::filesystem::remove(temp, ec);
-    return SystemError(fileName, code != 0 ? code : EIO);
-  }
-  const auto oldStatus = std::filesystem::status(target, ec);
-  if (!ec && std::filesystem::exists(oldStatus)) {
-    std::filesystem::permissions(temp, oldStatus.permissions(), ec);
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return SystemError(fileName, ec.value());
-  }
-  return Success();
+  return joined;
 }
 
 }  // namespace
@@ -270,42 +206,42 @@ bool TIniSections::ReadBool(std::string_view section, std::string_view key,
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-TIniSections TIniFile::ReadAll() const {
-  const auto content = ReadWholeFile(FFileName);
-  if (!content || !content.Value()) return TIniSections();
-  return TIniSections(*content.Value());
+TIniRead TIniFile::Read() const {
+  const TSettingsFileRead read = ReadSettingsFile(FFileName);
+  if (read.Status.State != TIniFileState::Read) return TIniRead{TIniSections(), read.Status};
+  return TIniRead{TIniSections(read.Content), read.Status};
+}
+
+TStatus TIniFile::WriteStrings(std::string_view section, const std::vector<TIniValue>& values) {
+  const TError lineEnd{EINVAL,
+                       FFileName.string() + ": znak końca wiersza w nazwie lub wartości klucza"};
+  if (HoldsLineEnd(section)) return lineEnd;
+  TSettingsFileRead read = ReadSettingsFile(FFileName);
+  if (!read.Status.Ok()) return read.Status.Error;
+  std::vector<std::string> lines = SplitLines(read.Content);
+  read.Content.clear();
+
+  bool skipped = false;
+  std::size_t set = 0;
+  for (const TIniValue& value : values) {
+    if (HoldsLineEnd(value.Key) || HoldsLineEnd(value.Value)) {
+      skipped = true;
+      continue;
+    }
+    SetKey(lines, section, value.Key, value.Value);
+    ++set;
+  }
+  if (set > 0) {
+    const TStatus replaced = ReplaceSettingsFile(FFileName, JoinLines(lines));
+    if (!replaced) return replaced;
+  }
+  if (skipped) return lineEnd;
+  return Success();
 }
 
 TStatus TIniFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
-  if (HoldsLineEnd(section) || HoldsLineEnd(key) || HoldsLineEnd(value)) {
-    return TError{EINVAL, FFileName.string() + ": a line end in a section, key or value"};
-  }
-  auto content = ReadWholeFile(FFileName);
-  if (!content) return content.Error();
-  std::vector<std::string> lines = SplitLines(content.Value().value_or(std::string()));
-
-  const TKeyPlace place = FindKey(lines, section, key);
-  if (place.Key) {
-    const std::string_view name = KeyLine(lines[*place.Key])->Name;
-    lines[*place.Key] = std::string(name) + "=" + std::string(value);
-  } else if (place.Header) {
-    // After the section's last non-blank line, so blank lines before the next section stay there.
-    std::size_t at = place.SectionEnd;
-    while (at > *place.Header + 1 && Trim(lines[at - 1]).empty()) --at;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                 std::string(key) + "=" + std::string(value));
-  } else {
-    lines.push_back("[" + std::string(section) + "]");
-    lines.push_back(std::string(key) + "=" + std::string(value));
-  }
-
-  std::string updated;
-  for (const std::string& line : lines) {
-    updated += line;
-    updated += '\n';
-  }
-  return ReplaceFile(FFileName, updated);
+  return WriteStrings(section, {TIniValue{std::string(key), std::string(value)}});
 }
 
 TStatus TIniFile::WriteInteger(std::string_view section, std::string_view key,

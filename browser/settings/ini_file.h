@@ -4,13 +4,12 @@
 // wins; writing a key replaces its value where it stands, or appends it at the end of its section,
 // which is created at the end of the file when missing; every other line is kept as it stands.
 //
-// Nothing is cached: each ReadAll opens and reads the file, and each write replaces the whole file
-// atomically (a temporary file in the same directory, written in full, then renamed over it), so a
-// failed or interrupted write leaves the old file intact. A file its owner may not write (no write
-// permission for the owner, or one access(W_OK) refuses) is not replaced: the write fails. Lines
-// may end with CR LF, LF or a lone CR; written files end their lines with LF. The text is UTF-8
-// and passed through as bytes. Callers that read many keys read the file once (ReadAll) and look
-// the keys up in memory.
+// Nothing is cached: each read opens and reads the file, and each write replaces the whole file
+// atomically, so a failed or interrupted write leaves the old file intact; a write of several
+// keys replaces it once. Only a regular file of at most kMaxIniFileSize bytes is read, and
+// nothing else in the file's place is replaced (ini_file_io.h). Lines may end with CR LF, LF or a
+// lone CR; written files end their lines with LF. The text is UTF-8 and passed through as bytes.
+// Callers that read many keys read the file once (Read) and look the keys up in memory.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +18,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/result.h"
+#include "browser/settings/ini_file_io.h"
 
 // The sections and keys of an INI text, read once and looked up in memory with the rules above.
 class TIniSections {
@@ -45,17 +46,34 @@ class TIniSections {
   std::unordered_map<std::string, TKeys> FSections;             // folded section name -> keys
 };
 
+struct TIniRead {
+  TIniSections Sections;  // empty unless the file was read
+  TIniReadStatus Status;
+};
+
+// One key of a write.
+struct TIniValue {
+  std::string Key;
+  std::string Value;
+};
+
 class TIniFile {
  public:
   explicit TIniFile(std::filesystem::path fileName) : FFileName(std::move(fileName)) {}
 
   const std::filesystem::path& FileName() const { return FFileName; }
 
-  // Every section and key of the file as it is now; empty when the file is missing or unreadable.
-  TIniSections ReadAll() const;
+  // Every section and key of the file as it is now, and what reading it found.
+  TIniRead Read() const;
+  // The sections alone; empty when the file is missing or could not be read.
+  TIniSections ReadAll() const { return Read().Sections; }
 
-  // Sets the key to value and replaces the file. The error names the file and the system's
-  // reason; the file is then unchanged. Names and values may not hold CR or LF.
+  // Sets each key of the section to its value and replaces the file once. The error names the
+  // file and the reason; when the file cannot be read or replaced it is unchanged. Names and
+  // values may not hold CR or LF: such a key is left out (the others are written) and the write
+  // reports it.
+  TStatus WriteStrings(std::string_view section, const std::vector<TIniValue>& values);
+  // One key, as WriteStrings.
   TStatus WriteString(std::string_view section, std::string_view key, std::string_view value);
   TStatus WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
   // Written as "1" or "0".

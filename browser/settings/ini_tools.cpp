@@ -11,8 +11,9 @@ std::string DefaultSciezka() {
   return path + "VEXA/";
 }
 
-void LoadOptions(TOption& options, const std::filesystem::path& fileName) {
-  const TIniSections ini = TIniFile(fileName).ReadAll();
+TIniReadStatus LoadOptions(TOption& options, const std::filesystem::path& fileName) {
+  const TIniRead read = TIniFile(fileName).Read();
+  const TIniSections& ini = read.Sections;
   const TOption defaults;
   const std::string_view s = kOptionsSection;
   options.Animacja = ini.ReadBool(s, "Animacja", defaults.Animacja);
@@ -25,24 +26,19 @@ void LoadOptions(TOption& options, const std::filesystem::path& fileName) {
   options.CDBrowser = ini.ReadBool(s, "CDBrowser", defaults.CDBrowser);
   options.Drzewo = ini.ReadInteger(s, "Drzewo", defaults.Drzewo);
   options.ArchiveKey = ini.ReadInteger(s, "ArchiveKey", defaults.ArchiveKey);
+  return read.Status;
 }
 
 TStatus SaveOptions(const TOption& options, const std::filesystem::path& fileName) {
-  TIniFile ini(fileName);
-  const std::string_view s = kOptionsSection;
-  // Each write replaces the file; a key that cannot be written does not keep the others from
-  // being saved.
-  TStatus first = Success();
-  auto keep = [&first](TStatus status) {
-    if (first && !status) first = std::move(status);
-  };
-  keep(ini.WriteBool(s, "Animacja", options.Animacja));
-  keep(ini.WriteBool(s, "Koniec", options.Koniec));
-  keep(ini.WriteInteger(s, "InterfejsN", options.InterfejsN));
-  keep(ini.WriteBool(s, "Efekt", options.Efekt));
-  keep(ini.WriteInteger(s, "Dymki", options.Dymki));
-  keep(ini.WriteInteger(s, "Dzwiek", options.Dzwiek));
-  keep(ini.WriteString(s, "Sciezka", options.Sciezka));
-  keep(ini.WriteInteger(s, "Drzewo", options.Drzewo));
-  return first;
+  auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
+  // One replacement of the file for all eight keys.
+  return TIniFile(fileName).WriteStrings(
+      kOptionsSection, {{"Animacja", flag(options.Animacja)},
+                        {"Koniec", flag(options.Koniec)},
+                        {"InterfejsN", std::to_string(options.InterfejsN)},
+                        {"Efekt", flag(options.Efekt)},
+                        {"Dymki", std::to_string(options.Dymki)},
+                        {"Dzwiek", std::to_string(options.Dzwiek)},
+                        {"Sciezka", options.Sciezka},
+                        {"Drzewo", std::to_string(options.Drzewo)}});
 }

@@ -1,7 +1,7 @@
 // Unit IniTools: the browser's settings, kept between runs in the INI file PELTA.INI, section
 // "Glowne". LoadOptions reads every key into a TOption, falling back to each key's default;
-// SaveOptions writes the record back key by key, each write replacing the file atomically
-// (TIniFile). "CDBrowser" and "ArchiveKey" are only read, never written.
+// SaveOptions writes the record back, all keys in one atomic replacement of the file (TIniFile).
+// "CDBrowser" and "ArchiveKey" are only read, never written.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "browser/settings/ini_file_io.h"
 
 inline constexpr std::string_view kOptionsSection = "Glowne";
 inline constexpr std::string_view kOptionsFileName = "PELTA.INI";
@@ -32,11 +33,13 @@ struct TOption {
 };
 
 // Fills every field from the settings file; a missing file, section, key or a value that is not
-// a number gives the field's default. Never fails.
-void LoadOptions(TOption& options, const std::filesystem::path& fileName);
+// a number gives the field's default. Returns what reading the file found: a file that is there
+// but was not read (not a regular file, larger than kMaxIniFileSize, unreadable) gives every
+// field its default, and the caller decides what the user is told.
+TIniReadStatus LoadOptions(TOption& options, const std::filesystem::path& fileName);
 
 // Writes "Animacja", "Koniec", "InterfejsN", "Efekt", "Dymki", "Dzwiek", "Sciezka" and "Drzewo"
-// in this order. A key that cannot be written (a value with a line end, a file that cannot be
-// replaced) does not stop the others; the first error is returned, and the caller tells the user
-// once.
+// in this order, replacing the file once. A key whose value holds a line end is left out, the
+// others are written, and the error is returned; a file that cannot be read or replaced is left
+// as it was. The caller tells the user.
 TStatus SaveOptions(const TOption& options, const std::filesystem::path& fileName);

@@ -29,9 +29,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -711,19 +713,63 @@ TEST_F(MainWindowTest, ExitWithoutAndWithTheQuestion) {
   EXPECT_EQ(FRunner.Unanswered, 0);
 }
 
-TEST_F(MainWindowTest, AFailedSaveShowsTheMessageEachTime) {
-  TTestDisc disc;
-  ASSERT_FALSE(Start(disc).has_value());
-  // A settings directory that cannot be made: a component of it is a regular file.
-  disc.WriteFile("plik", "x");
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(disc.Root() + "plik"));
-  FForm->btnExitClick();  // the exit's save and the closing rule's save
-  ASSERT_EQ(FRunner.Shown.size(), 2u);
-  for (const TShownDialog& shown : FRunner.Shown) {
-    EXPECT_TRUE(shown.Text.startsWith("Przeglądarka nie mogła utworzyć w katalogu Windows pliku VEXA.INI"));
-    EXPECT_EQ(shown.Caption, "Błąd");
+// A save that fails is told once per exit, with the settings file and its folder; the tear-down
+// after the closing rule does not save again.
+TEST_F(MainWindowTest, AFailedSaveIsToldOncePerExit) {
+  const QString lead = QStringLiteral("Przeglądarka nie mogła utworzyć w katalogu konfiguracji ");
+  const struct {
+    const char* What;
+    std::function<std::string(const TTestDisc&)> Config;  // XDG_CONFIG_HOME
+    QString Ending;
+  } cases[] = {
+      {"a component of the folder is a regular file",
+       [](const TTestDisc& disc) {
+         disc.WriteFile("plik", "x");
+         return disc.Root() + "plik";
+       },
+       "zawierającego konfigurację programu z powodu błędu: Część ścieżki nie jest katalogiem."},
+      {"a read-only settings file",
+       [](const TTestDisc& disc) {
+         disc.WriteFile("config/vexa/PELTA.INI", "[Glowne]\n");
+         QFile::setPermissions(QString::fromStdString(disc.Root() + "config/vexa/PELTA.INI"),
+                               QFile::ReadOwner);
+         return disc.Root() + "config";
+       },
+       "zawierającego konfigurację programu z powodu zabezpieczenia tej kartoteki przed zapisem."},
+  };
+  for (const auto& c : cases) {
+    TTestDisc disc;
+    FForm = std::make_unique<TfrmMain>();
+    FRunner.Shown.clear();
+    ASSERT_FALSE(Start(disc).has_value()) << c.What;
+    const std::string config = c.Config(disc);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+    FForm->btnExitClick();
+    FForm->FormDestroy();
+    EXPECT_FALSE(FForm->isVisible()) << c.What;  // the exit goes on
+    ASSERT_EQ(FRunner.Shown.size(), 1u) << c.What;
+    EXPECT_EQ(FRunner.Shown[0].Text,
+              lead + QString::fromStdString(config) + "/vexa/ pliku PELTA.INI " + c.Ending);
+    EXPECT_EQ(FRunner.Shown[0].Caption, "Błąd");
   }
-  EXPECT_FALSE(FForm->isVisible());  // the exit goes on
+}
+
+// A fifo in place of the settings file: the start neither blocks nor reads it; it says so once
+// and goes on with the defaults.
+TEST_F(MainWindowTest, ASettingsFileThatIsNoFileIsToldOnceAndTheDefaultsHold) {
+  QDir(FConfig.path()).mkpath("vexa");
+  ASSERT_EQ(mkfifo((FConfig.path() + "/vexa/PELTA.INI").toLocal8Bit().constData(), 0644), 0);
+  TTestDisc disc;
+  FRunner.PushResult(1);
+  ASSERT_FALSE(Start(disc).has_value());
+  ASSERT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_TRUE(FRunner.Shown[0].Text.startsWith("Nie można odczytać pliku ustawień " +
+                                               FConfig.path() + "/vexa/PELTA.INI"))
+      << FRunner.Shown[0].Text.toStdString();
+  EXPECT_TRUE(FRunner.Shown[0].Text.endsWith("Przeglądarka uruchamia się z ustawieniami domyślnymi."))
+      << FRunner.Shown[0].Text.toStdString();
+  EXPECT_EQ(Browser().Options.Drzewo, 1);
+  EXPECT_GT(FForm->TreeKategorie->topLevelItemCount(), 0);
 }
 
 TEST_F(MainWindowTest, EarlyEnds) {

@@ -39,6 +39,7 @@ TEST(CheckTargetPath, AcceptsAbsolutePathsAndAppendsTheSeparator) {
       {"/home/ala/NOWY", "/home/ala/NOWY/"},
       {"/", "/"},
       {"/home/ala/Gry i programy/Żółw", "/home/ala/Gry i programy/Żółw/"},
+      {"/home/ala/.gry/...", "/home/ala/.gry/.../"},  // dots inside a name are the name's
   };
   for (const auto& c : cases) {
     std::string path = c.Typed;
@@ -66,6 +67,11 @@ TEST(CheckTargetPath, RefusesRelativeAndEmptyPathsAndForbiddenCharacters) {
       {"/home/a<b", kBadCharsMessage},
       {"/home/a>b", kBadCharsMessage},
       {"/home/a|b", kBadCharsMessage},
+      // A folder is named plainly: the target is the one the text shows.
+      {"/home/ala/VEXA/../.config/autostart", kBadPathMessage},
+      {"/home/ala/VEXA/..", kBadPathMessage},
+      {"/..", kBadPathMessage},
+      {"/home/ala/./VEXA", kBadPathMessage},
   };
   for (const auto& c : cases) {
     std::string path = c.Typed;
@@ -82,6 +88,28 @@ TEST(DefaultTarget, JoinsBaseAndTargetDirWithOneSeparator) {
   std::string empty = DefaultTarget("/home/ala/VEXA/", "");
   EXPECT_EQ(empty, "/home/ala/VEXA//");
   EXPECT_FALSE(CheckTargetPath(empty).Ok());
+}
+
+// The TargetDir of a catalogue never leads the proposed target out of the base folder.
+TEST(DefaultTarget, StaysInsideTheBaseFolder) {
+  const struct {
+    const char* TargetDir;
+    const char* Proposed;
+  } cases[] = {
+      {"../.config/autostart", "/home/ala/VEXA/.config/autostart/"},
+      {"..\\..\\.bashrc.d", "/home/ala/VEXA/.bashrc.d/"},
+      {"/etc/cron.d", "/home/ala/VEXA/etc/cron.d/"},
+      {"\\GRY\\DOOM\\", "/home/ala/VEXA/GRY/DOOM/"},
+      {"GRY/./../DOOM", "/home/ala/VEXA/GRY/DOOM/"},
+      {"a//b", "/home/ala/VEXA/a/b/"},
+      {"..", "/home/ala/VEXA//"},  // nothing left: refused until edited, as an empty TargetDir
+      {"...", "/home/ala/VEXA/.../"},
+  };
+  for (const auto& c : cases) {
+    std::string proposed = DefaultTarget("/home/ala/VEXA/", c.TargetDir);
+    EXPECT_EQ(proposed, c.Proposed) << c.TargetDir;
+    EXPECT_EQ(CheckTargetPath(proposed).Ok(), proposed != "/home/ala/VEXA//") << c.TargetDir;
+  }
 }
 
 TEST(CopySource, ArchiveNameDecidesBetweenUnpackingAndDirectoryCopy) {

@@ -172,6 +172,20 @@ TEST_F(TargetDialog, TooLittleSpaceIsShownInRedAndStillCopies) {
   EXPECT_EQ(Params.CopyTarget, small.Root() + "WINAMP/");
 }
 
+// A catalogue's TargetDir that climbs out of the base folder: the proposed target stays in it, and
+// Kopiuj pressed at once copies there.
+TEST_F(TargetDialog, TheDefaultTargetStaysInTheBaseFolder) {
+  Params.CopyTarget = "../.config/autostart";
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  EXPECT_EQ(form.txtKatalog->text(), Text(Home.Path("VEXA/.config/autostart/")));
+  form.FirstSTimer();
+  EXPECT_EQ(form.txtKatalog->text(), Text(Home.Path("VEXA/.config/autostart/")));
+  form.btnKopiuj->click();
+  EXPECT_EQ(form.result(), kMrOk);
+  EXPECT_EQ(Params.CopyTarget, Home.Path("VEXA/.config/autostart/"));
+  EXPECT_TRUE(Runner.Shown.empty());
+}
+
 TEST_F(TargetDialog, KopiujAcceptsOnlyAValidTarget) {
   const struct {
     const char* Typed;
@@ -183,6 +197,7 @@ TEST_F(TargetDialog, KopiujAcceptsOnlyAValidTarget) {
       {"NOWY", nullptr, "Błędna ścieżka"},
       {"", nullptr, "Błędna ścieżka"},
       {"/home/a*b", nullptr, "Nazwa katalogu nie może zawierać następujących znaków : \\/:*?\"<>|"},
+      {"/home/ala/VEXA/../.config/autostart", nullptr, "Błędna ścieżka"},
   };
   for (const auto& c : cases) {
     Params.CopyTarget = "WINAMP";

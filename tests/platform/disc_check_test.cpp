@@ -12,10 +12,11 @@
 
 namespace {
 
-// A section: its lines, each ended by CR LF, and the one byte the reader never looks at.
-std::string Section(const std::vector<std::string>& lines) {
+// A section: its lines, each ended by CR LF (or the line end given), and the one byte the reader
+// never looks at.
+std::string Section(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n") {
   std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
+  for (const auto& line : lines) text += line + lineEnd;
   return text.empty() ? text : text + "\x1A";
 }
 
@@ -27,11 +28,12 @@ using TLines = std::vector<std::string>;
 
 // The catalogue file: the header of section offsets and sizes, then the five sections.
 std::string Catalogue(const TLines& categories1, const TLines& programs1, const TLines& categories2,
-                      const TLines& programs2, const TLines& discInfo) {
+                      const TLines& programs2, const TLines& discInfo,
+                      const std::string& lineEnd = "\r\n") {
   const TLines* sections[] = {&categories1, &programs1, &categories2, &programs2, &discInfo};
   std::string image(44, '\0');
   for (size_t s = 0; s < 5; ++s) {
-    const std::string body = Section(*sections[s]);
+    const std::string body = Section(*sections[s], lineEnd);
     PutWord(image, 4 + 8 * s, static_cast<uint32_t>(image.size()));
     PutWord(image, 8 + 8 * s, static_cast<uint32_t>(body.size()));
     image += body;
@@ -92,7 +94,9 @@ TEST_F(DiscCheckTest, EveryFindingNamesLayoutProgramFieldAndPath) {
                                   "programy\\gry\\gra.png", "GRA.ZIP"),
                           Program("Z\xB3y", "GRY", "", "PROGRAMY\\GRY", "..\\..\\etc\\passwd", "", "",
                                   "PROGRAMY\\GRY\\ZLY.PNG", ""),
-                        Program("Nikt", "nic", "NIKT", "", "", "", "", "", "")},
+                        Program("Nikt", "nic", "NIKT", "", "", "", "", "", ""),
+                        Program("Start", "akcja", "..\\.config\\autostart", "programy\\gry\\",
+                                "", "", "", "", "")},
                        {}, {}, {"\tVEXA\t12/2001\t"}));
   const auto checked = Check();
   EXPECT_EQ(checked.ExitCode, 1);
@@ -114,6 +118,8 @@ TEST_F(DiscCheckTest, EveryFindingNamesLayoutProgramFieldAndPath) {
       "vexa.dat: layout 1: program \"Zły\": ExecPath \"..\\..\\etc\\passwd\": refused: leaves the "
       "disc root",
       "vexa.dat: layout 1: program \"Nikt\": category \"nic\" missing",
+      "vexa.dat: layout 1: program \"Start\": TargetDir \"..\\.config\\autostart\": leads out of "
+      "the target folder: the browser proposes \".config/autostart\" in it",
   };
   for (const auto& line : expected) {
     EXPECT_NE(std::find(findings.begin(), findings.end(), line), findings.end()) << line;
@@ -197,6 +203,43 @@ TEST_F(DiscCheckTest, AnEncryptedArchiveIsANoteNotAnError) {
             std::string::npos)
       << checked.Output;
   EXPECT_NE(checked.Output.find("no errors, 1 note(s)"), std::string::npos) << checked.Output;
+}
+
+// Catalogues the browser reads as empty fail the check: nothing, a header cut short, and lines
+// that end with CR or LF alone (no line of either layout is read).
+TEST_F(DiscCheckTest, ACatalogueThatReadsEmptyFails) {
+  const TLines categories = {"1\troot\tGRY\tGry\t"};
+  const TLines programs = {
+      Program("Gra", "gry", "GRA", "", "PROGRAMY\\GRY\\GRA.EXE", "", "", "", "")};
+  const TLines disc = {"\tVEXA\t12/2001\t"};
+  const std::string crOnly = Catalogue(categories, programs, categories, programs, disc, "\r");
+  const std::string lfOnly = Catalogue(categories, programs, {}, {}, disc, "\n");
+  const struct {
+    const char* What;
+    std::string Image;
+    std::vector<std::string> Findings;
+  } cases[] = {
+      {"empty", "", {"vexa.dat: shorter than its header (0 bytes)"}},
+      {"cut in its header", crOnly.substr(0, 30), {"vexa.dat: shorter than its header (30 bytes)"}},
+      {"CR-only lines", crOnly,
+       {"vexa.dat: layout 1: no category: the tree is empty (section 1 holds 17 bytes but no "
+        "complete line; lines end with CR LF)",
+        "vexa.dat: layout 2: no category: the tree is empty (section 3 holds 17 bytes but no "
+        "complete line; lines end with CR LF)"}},
+      {"LF-only lines", lfOnly,
+       {"vexa.dat: layout 1: no category: the tree is empty (section 1 holds 17 bytes but no "
+        "complete line; lines end with CR LF)"}},
+  };
+  for (const auto& c : cases) {
+    FTree.File("vexa.dat", c.Image);
+    const auto checked = Check();
+    EXPECT_EQ(checked.ExitCode, 1) << c.What << "\n" << checked.Output;
+    std::vector<std::string> findings;
+    for (const auto& line : Lines(checked.Output)) {
+      if (line.rfind("vexa.dat: ", 0) == 0) findings.push_back(line);
+    }
+    EXPECT_EQ(findings, c.Findings) << c.What;
+  }
 }
 
 TEST_F(DiscCheckTest, ADamagedHeaderAndAMissingCatalogue) {

@@ -70,7 +70,8 @@ TEST_F(OptionsFromMainWindow, AFailingSaveShowsItsMessageOncePerSave) {
     FForm->btnOptionClick();
     ASSERT_EQ(FRunner.Shown.size(), 2u * round);
     EXPECT_TRUE(FRunner.Shown.back().Text.startsWith(
-        "Przeglądarka nie mogła utworzyć w katalogu Windows pliku VEXA.INI"));
+        QStringLiteral("Przeglądarka nie mogła utworzyć w katalogu konfiguracji ") +
+        QString::fromStdString(FDisc.Root()) + "plik/vexa/ pliku PELTA.INI"));
   }
   EXPECT_EQ(FRunner.Unanswered, 0);
   EXPECT_TRUE(FForm->isVisible());

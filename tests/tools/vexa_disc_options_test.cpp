@@ -1,7 +1,11 @@
-// vexa-disc options: the exact lines other tools read, for a missing file and a full one.
+// vexa-disc options: the exact lines other tools read, for a missing file, a full one and a file
+// the browser does not read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -38,6 +42,15 @@ TEST(VexaDiscOptions, PrintsEveryFieldInOrder) {
   const TToolRun old = RunVexaDisc({"options", (scratch.Path() / "STARY.INI").string()},
                                    scratch.Path());
   EXPECT_NE(old.Out.find("\nSciezka\t/\xC5\xBC/\n"), std::string::npos) << old.Out;
+
+  // A fifo is not read (nor waited on): the defaults, and stderr says why.
+  const std::filesystem::path fifo = scratch.Path() / "FIFO.INI";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const TToolRun notRead = RunVexaDisc({"options", fifo.string()}, scratch.Path());
+  EXPECT_EQ(notRead.Status, 0);
+  EXPECT_EQ(notRead.Out, missing.Out);
+  EXPECT_EQ(notRead.Err, "vexa-disc options: " + fifo.string() +
+                             ": To nie jest zwykły plik: not read, the defaults follow\n");
 
   EXPECT_EQ(RunVexaDisc({"options"}, scratch.Path()).Status, 2);
   EXPECT_EQ(RunVexaDisc({"options", "a", "b"}, scratch.Path()).Status, 2);

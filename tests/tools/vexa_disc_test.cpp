@@ -183,6 +183,31 @@ TEST_F(VexaDiscTest, RefusedBuildLeavesAnEarlierDiscUntouched) {
   EXPECT_EQ(Run({"build", "--bogus", Src(), Disc()}).Status, 2);
 }
 
+// A file of the disc that cannot be replaced (a folder stands in its place): the build says why
+// and replaces neither file, so vexa.dat and snd.dll stay in step.
+TEST_F(VexaDiscTest, AFailedWriteIsReportedAndLeavesBothFilesAsTheyWere) {
+  for (const char* blocked : {"snd.dll", "vexa.dat"}) {
+    fs::remove_all(FRoot / "disc");
+    ASSERT_EQ(BuildSample().Status, 0);
+    const fs::path folder = FRoot / "disc" / blocked;
+    fs::remove(folder);
+    fs::create_directory(folder);
+    const char* other = std::string(blocked) == "snd.dll" ? "vexa.dat" : "snd.dll";
+    const std::string before = ReadFileText(FRoot / "disc" / other);
+    auto sources = SampleSources();
+    sources["categories1.tsv"] += "NOWA\troot\t3\tNowa\t\n";
+    sources["archive.tsv"] += "VEXA 3/2000\tNOWY\tNowy\tNowy program\n";
+    WriteSources(sources);
+    const auto run = Run({"build", Src(), Disc()});
+    EXPECT_EQ(run.Status, 1) << blocked;
+    EXPECT_EQ(run.Err, folder.string() + ": To jest katalog, nie plik\n") << blocked;
+    EXPECT_EQ(ReadFileText(FRoot / "disc" / other), before) << blocked;
+    EXPECT_TRUE(fs::is_directory(folder)) << blocked;
+    EXPECT_EQ(std::distance(fs::directory_iterator(FRoot / "disc"), {}), 2)
+        << "no temporary file is left";
+  }
+}
+
 struct TSearchCase {
   std::vector<std::string> Options;
   const char* Pattern;

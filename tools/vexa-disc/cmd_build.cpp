@@ -1,13 +1,23 @@
 // vexa-disc build [--archive-key=N] SRCDIR DISCDIR: makes DISCDIR/vexa.dat from the TSV files of
 // SRCDIR (categories1, programs1, categories2, programs2, disc) and DISCDIR/snd.dll from
 // archive.tsv when SRCDIR has one. Everything is read and checked before anything is written,
-// so a refused source leaves DISCDIR as it was.
+// so a refused source leaves DISCDIR as it was; both files are written in full under temporary
+// names before either replaces its old self, so a failed write leaves them in step.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <random>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "base/file_descriptor.h"
+#include "base/system_reason.h"
 #include "browser/search/arch.h"
 #include "browser/search/arch_writer.h"
 #include "tools/vexa-disc/catalogue_writer.h"
@@ -49,24 +59,75 @@ TResult<std::string> BuildArchive(const TTsvTable& table, unsigned char key) {
   return index;
 }
 
-// Writes bytes to path through a temporary file renamed into place.
-TStatus WriteFileReplacing(const fs::path& path, const std::string& bytes) {
-  const fs::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return TError{EIO, temporary.string() + ": cannot write"};
+TError FileError(const fs::path& path, int code) {
+  return TError{code, path.string() + ": " + SystemReason(code)};
+}
+
+// A file written in full under a temporary name beside its target, waiting to be renamed over it.
+struct TWrittenFile {
+  fs::path Target;
+  fs::path Temporary;
+};
+
+// Writes bytes to a new file beside path (mode 0666 less the umask, as the target would get).
+TResult<TWrittenFile> WriteBeside(const fs::path& path, const std::string& bytes) {
+  std::random_device random;
+  fs::path temporary;
+  TFd fd;
+  for (int attempt = 0; attempt < 16 && fd.Get() < 0; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+    temporary = path.string() + suffix;
+    fd.Reset(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Get() < 0 && errno != EEXIST) break;
+  }
+  if (fd.Get() < 0) return FileError(path, errno);
+  int code = 0;
+  for (size_t done = 0; done < bytes.size() && code == 0;) {
+    const ssize_t n = write(fd.Get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno != EINTR) code = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (code == 0 && !fd.Close()) code = errno;
+  if (code != 0) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return FileError(path, code);
+  }
+  return TWrittenFile{path, temporary};
+}
+
+// Renames every written file over its target, and only when all of them were written and no
+// target is a directory (which a file cannot replace), so the catalogue and the archive index are
+// replaced together; only a rename the system refuses after these checks could part them, and it
+// is reported like any other failure.
+TStatus ReplaceAll(const std::vector<std::pair<fs::path, const std::string*>>& files) {
+  std::vector<TWrittenFile> written;
+  auto discard = [&written] {
+    std::error_code ignored;
+    for (const TWrittenFile& file : written) fs::remove(file.Temporary, ignored);
+  };
+  for (const auto& [path, bytes] : files) {
+    auto file = WriteBeside(path, *bytes);
+    if (!file) {
+      discard();
+      return file.Error();
+    }
+    written.push_back(std::move(file).Value());
+  }
+  for (const TWrittenFile& file : written) {
+    struct stat st {};
+    if (lstat(file.Target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      discard();
+      return FileError(file.Target, EISDIR);
     }
   }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return TError{EIO, path.string() + ": " + ec.message()};
+  for (const TWrittenFile& file : written) {
+    if (rename(file.Temporary.c_str(), file.Target.c_str()) != 0) {
+      const int code = errno;
+      discard();
+      return FileError(file.Target, code);
+    }
   }
   return Success();
 }
@@ -120,14 +181,9 @@ int CmdBuild(const TArgs& rawArgs) {
   }
 
   fs::create_directories(discDir, ec);
-  if (ec) return Fail(discDir.string() + ": " + ec.message());
-  if (auto written = WriteFileReplacing(discDir / "vexa.dat", catalogue); !written) {
-    return Fail(written.Error().Message);
-  }
-  if (haveArchive) {
-    if (auto written = WriteFileReplacing(discDir / kArchiveFileName, archive); !written) {
-      return Fail(written.Error().Message);
-    }
-  }
+  if (ec) return Fail(FileError(discDir, ec.value()).Message);
+  std::vector<std::pair<fs::path, const std::string*>> files = {{discDir / "vexa.dat", &catalogue}};
+  if (haveArchive) files.emplace_back(discDir / kArchiveFileName, &archive);
+  if (auto replaced = ReplaceAll(files); !replaced) return Fail(replaced.Error().Message);
   return 0;
 }

@@ -35,7 +35,11 @@ int CmdOptions(const TArgs& args) {
     return 2;
   }
   TOption options;
-  LoadOptions(options, args[0]);
+  // A file the browser would not read (a fifo, a device, too large) gives the defaults, as there.
+  if (const TIniReadStatus read = LoadOptions(options, args[0]); !read.Ok()) {
+    std::fprintf(stderr, "vexa-disc options: %s: not read, the defaults follow\n",
+                 read.Error.Message.c_str());
+  }
   const std::pair<const char*, std::string> lines[] = {
       {"Animacja", options.Animacja ? "1" : "0"},
       {"Koniec", options.Koniec ? "1" : "0"},

@@ -3,6 +3,7 @@
 #include "base/code_page.h"
 #include "base/glob.h"
 #include "browser/catalogue/str_base.h"
+#include "browser/copy/copy_paths.h"
 #include "browser/ui/picture_loader.h"
 #include "browser/zip/tsunzip.h"
 #include "browser/zip/zip_names.h"
@@ -69,6 +70,10 @@ class TDiscChecker {
     CheckHeader(image);
     TCatalogue catalogue;
     catalogue.ParseCatalogue(image, 1);
+    if (image.size() >= kHeaderSize) {
+      CheckLayoutRead(1, catalogue.Layout1Categories, image);
+      CheckLayoutRead(2, catalogue.Layout2Categories, image);
+    }
     CheckLayout(1, catalogue.Layout1Categories, catalogue.Layout1Programs);
     CheckLayout(2, catalogue.Layout2Categories, catalogue.Layout2Programs);
     return FFindings;
@@ -93,6 +98,25 @@ class TDiscChecker {
             " bytes): read as empty");
       }
     }
+  }
+
+  // A layout of which the browser reads no category shows an empty tree: lines that do not end
+  // with CR LF (a catalogue saved with LF or CR alone) or have too few fields read as nothing.
+  // Layout 2 may be left out (an empty section 3); layout 1 is the one a first start shows.
+  void CheckLayoutRead(int layout, const std::vector<TPanelElement>& categories,
+                       const std::string& image) {
+    if (!categories.empty()) return;
+    const size_t section = layout == 1 ? 0 : 2;
+    const uint64_t offset = ReadWord(image, 4 + 8 * section);
+    const uint64_t size = ReadWord(image, 8 + 8 * section);
+    const bool holdsText = size > 1 && offset + size <= image.size();
+    if (layout == 2 && !holdsText) return;
+    std::string finding = "layout " + std::to_string(layout) + ": no category: the tree is empty";
+    if (holdsText) {
+      finding += " (section " + std::to_string(section + 1) + " holds " + std::to_string(size) +
+                 " bytes but no complete line; lines end with CR LF)";
+    }
+    Add(finding);
   }
 
   // ---- categories ----------------------------------------------------------------------------
@@ -207,6 +231,11 @@ class TDiscChecker {
         copyPath += '\\';
       }
       if (p.TargetDir.empty()) Add(FProgram + "TargetDir empty on a program that can be copied");
+      if (TargetDirLeavesBase(p.TargetDir)) {
+        Add(FProgram + "TargetDir " + Quoted(p.TargetDir) +
+            ": leads out of the target folder: the browser proposes " +
+            Quoted(TargetDirBelowBase(p.TargetDir)) + " in it");
+      }
       const TDiscPath dir = CheckPath("CopyPath", copyPath, p.CopyPath);
       if (dir.Found()) CheckArchiveName(p, copyPath);
     }
