@@ -91,18 +91,20 @@ void TfrmMain::AddCategoryNodes(QTreeWidgetItem* parent, const std::string& k) {
 }
 
 void TfrmMain::ClearCategoryTree() {
-  std::vector<QTreeWidgetItem*> stack;
-  // Taken out of the view first (from the end, each take is cheap): what follows touches no view.
+  // Each branch leaves the view whole (one walk over it), then goes leaf by leaf from its deepest
+  // last child up: a take walks over the taken item's branch and a delete over its children, so
+  // an item is taken and deleted only when it has no children left.
   for (int i = TreeKategorie->topLevelItemCount() - 1; i >= 0; --i) {
-    stack.push_back(TreeKategorie->takeTopLevelItem(i));
-  }
-  while (!stack.empty()) {
-    QTreeWidgetItem* item = stack.back();
-    if (item->childCount() > 0) {
-      stack.push_back(item->takeChild(item->childCount() - 1));
-    } else {
-      stack.pop_back();
-      delete item;
+    QTreeWidgetItem* node = TreeKategorie->takeTopLevelItem(i);
+    while (node != nullptr) {
+      if (node->childCount() > 0) {
+        node = node->child(node->childCount() - 1);
+        continue;
+      }
+      QTreeWidgetItem* parent = node->parent();
+      if (parent != nullptr) parent->takeChild(parent->childCount() - 1);  // node itself
+      delete node;
+      node = parent;
     }
   }
 }

@@ -120,17 +120,14 @@ TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveK
   // The whole file comes into memory and the file is closed (when file goes, at the return):
   // nothing of the disc stays open while the browser runs.
   TResult<std::string> bytes = file.ReadAll(cancel);
+  if (!bytes && bytes.Error().Code == ECANCELED) return Success();  // nobody waits for it
   if (!bytes) {
     FReadError = bytes.Error();
     return bytes.Error();
   }
   FBytes = std::move(bytes).Value();
   FKey = archiveKey;
-  if (!Index(cancel)) {
-    FreeArchive();
-    FReadError = TError{ECANCELED, file.Path().string() + ": " + SystemReason(ECANCELED)};
-    return *FReadError;
-  }
+  if (!Index(cancel)) FreeArchive();
   return Success();
 }
 

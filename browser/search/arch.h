@@ -133,7 +133,7 @@ class TArchive {
   // Reads the whole of an opened index file (OpenArchiveFile) and closes it. An error names the
   // file and the system's reason; the index is empty then, as it is for a closed file, and
   // ReadError keeps the error. When cancel is given and becomes true, the read stops soon and
-  // leaves the index empty (ECANCELED).
+  // leaves the index empty, without an error (nobody waits for a cancelled read).
   TStatus ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveKey,
                           const std::atomic<bool>* cancel = nullptr);
 

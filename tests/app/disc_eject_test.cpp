@@ -28,6 +28,7 @@ bool SelectProgram(TfrmMain& form, const QString& name) {
   const auto nodes = form.TreeKategorie->findItems(QStringLiteral("*"),
                                                    Qt::MatchWildcard | Qt::MatchRecursive);
   for (QTreeWidgetItem* node : nodes) {
+    for (QTreeWidgetItem* up = node->parent(); up != nullptr; up = up->parent()) up->setExpanded(true);
     form.TreeKategorie->setCurrentItem(node);
     const auto rows = form.lstProgramy->findItems(name, Qt::MatchExactly);
     if (!rows.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "browser/app/main_form.h"
 #include "browser/ui/app_help.h"
 #include "browser/ui/dialog_runner.h"
+#include "browser/ui/error_report.h"
 #include "browser/ui/glyphs.h"
 #include "browser/ui/help_window.h"
 #include "browser/ui/hint_window.h"
@@ -810,22 +811,26 @@ TEST_F(MainWindowTest, NoMemoryForTheCatalogueIsTheStandardBoxAlone) {
 #endif
   TTestDiscContent content = StandardDiscContent();
   const std::string program = "1\tP\t\tGRY-AKC" + std::string(12, '\t') + "\t0";
-  for (int i = 0; i < 200000; ++i) content.Programs1.push_back(program);
+  for (int i = 0; i < 1000000; ++i) content.Programs1.push_back(program);
   TTestDisc disc(content);
   const std::size_t catalogueSize = CatalogueImage(content).size();
 
+  // What paints (the window's glyphs, a message box's icon) runs before the fork: Qt's painting
+  // threads do not exist in the child, and a paint there waiting for them would wait for good.
+  ShowErrorBox(FForm.get(), QStringLiteral("Błąd"), QStringLiteral("rozgrzewka"));
+  FRunner.Shown.clear();
   int channel[2];
   ASSERT_EQ(pipe(channel), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(channel[0]);
-    TfrmMain form;
     const rlim_t limit =
         static_cast<rlim_t>(AddressSpaceInUse()) + catalogueSize + (16 << 20);
     const rlimit cap{limit, limit};
     setrlimit(RLIMIT_AS, &cap);
-    const std::optional<int> early = form.FormCreate(disc.Root());
+    alarm(60);  // whatever happens, the child ends
+    const std::optional<int> early = FForm->FormCreate(disc.Root());
     std::string report = early ? std::to_string(*early) : std::string("started");
     for (const TShownDialog& shown : FRunner.Shown) {
       report += "|" + shown.Caption.toStdString() + "|" + shown.Text.toStdString();

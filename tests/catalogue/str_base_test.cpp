@@ -303,7 +303,7 @@ TEST_F(LoadCatalogueTest, ReadsTheFileInAnyLetterCase) {
 
 // The start-up parses the layout on screen only; the other is parsed when first shown, as the
 // whole load would, and a file that lost its bytes meanwhile (the disc went) is a read error.
-TEST_F(LoadCatalogueTest, TheOtherLayoutIsParsedWhenFirstShownAndAFileGoneMeanwhileIsAnError) {
+TEST_F(LoadCatalogueTest, TheOtherLayoutIsParsedWhenFirstShownEvenWithTheFileGone) {
   std::string programs2;
   for (int i = 0; i < 3000; ++i) {
     programs2 += ProgramLine(std::to_string(i), "P" + std::to_string(i));
@@ -320,14 +320,14 @@ TEST_F(LoadCatalogueTest, TheOtherLayoutIsParsedWhenFirstShownAndAFileGoneMeanwh
   EXPECT_EQ(shown.ProgramCount, 3000);
   EXPECT_EQ(shown.Programs().back().Name, whole.Layout2Programs.back().Name);
 
+  // The file is read into memory at start: the disc may go before the other layout is shown.
   TCatalogue gone;
   ASSERT_TRUE(gone.LoadShownLayout(FDir.string(), 1).Ok());
   ASSERT_EQ(truncate((FDir / "vexa.dat").c_str(), 4096), 0);
-  const TStatus later = gone.UseLayout(2);
-  ASSERT_FALSE(later.Ok());
-  EXPECT_EQ(later.Error().Message, (FDir / "vexa.dat").string() + ": " + SystemReason(EIO));
-  EXPECT_EQ(gone.ProgramCount, 0);
-  EXPECT_TRUE(gone.Programs().empty());
+  std::filesystem::remove(FDir / "vexa.dat");
+  ASSERT_TRUE(gone.UseLayout(2).Ok());
+  EXPECT_EQ(gone.ProgramCount, 3000);
+  EXPECT_EQ(gone.Programs().back().Name, whole.Layout2Programs.back().Name);
 }
 
 TEST_F(LoadCatalogueTest, AllSizesZeroGiveAnEmptyCatalogue) {

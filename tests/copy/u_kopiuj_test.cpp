@@ -94,6 +94,7 @@ TEST_F(CopyWindow, LinksOffTheDiscAndSpecialFilesAreLeftOutAndNamed) {
   Disc.File("GRA/GRA.EXE", "gra");
   Disc.File("INNE/WSPOLNY.DLL", "wspólny");
   const std::string secret = Home.File("tajne/haslo.txt", "moje hasło");
+  Disc.Dir("GRA/DANE");
   fs::create_symlink(secret, Disc.Path("GRA/CZYTAJ.TXT"));
   fs::create_symlink("/proc/self/environ", Disc.Path("GRA/DANE/ENV.DAT"));
   fs::create_symlink("../INNE/WSPOLNY.DLL", Disc.Path("GRA/WSPOLNY.DLL"));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -233,18 +232,18 @@ TEST(ArchiveMove, AMovedIndexKeepsItsLines) {
   EXPECT_EQ(moved.Data().data(), moved.Line(0).data());
 }
 
-// A read that does not end (here: cancelled) leaves the index empty with its error kept.
+// A read that fails (here a file whose every read answers EIO) leaves the index empty with its
+// error kept, until the index is freed.
 TEST_F(ArchiveFile, AFailedReadIsKeptAsTheIndexsReadError) {
-  Write("snd.dll", kFull + "\r\n");
+  std::filesystem::create_symlink("/proc/self/mem", FDir / "snd.dll");
   TResult<TArchiveIndexFile> file = OpenArchiveFile(FDir);
   ASSERT_TRUE(file);
-  const std::atomic<bool> cancel{true};
   TArchive archive;
-  const TStatus read = archive.ReadArchiveFile(std::move(file).Value(), kKey, &cancel);
+  const TStatus read = archive.ReadArchiveFile(std::move(file).Value(), kKey);
   ASSERT_FALSE(read);
   ASSERT_TRUE(archive.ReadError());
   EXPECT_EQ(archive.ReadError()->Message, read.Error().Message);
-  EXPECT_EQ(archive.ReadError()->Code, ECANCELED);
+  EXPECT_EQ(archive.ReadError()->Code, EIO);
   EXPECT_EQ(archive.LineCount(), 0u);
   archive.FreeArchive();
   EXPECT_FALSE(archive.ReadError());

@@ -160,6 +160,7 @@ TEST_F(FindInMainWindowTest, TheIndexIsReadInTheBackgroundOnceTheWindowIsPainted
 class UnreadableIndexTest : public FindInMainWindowTest {
  protected:
   void WriteIndex() override {
+    std::filesystem::remove(FDisc.Root() + "snd.dll");
     std::filesystem::create_symlink("/proc/self/mem", FDisc.Root() + "snd.dll");
   }
 };
