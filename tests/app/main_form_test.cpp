@@ -33,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -616,6 +617,29 @@ TEST_F(MainWindowTest, DiscCheckFailsAndRecoversAndShellFailuresAreShown) {
   FForm->btnExecClick();
   FForm->btnViewClick();
   EXPECT_EQ(FRunner.Shown.size(), 3u);
+}
+
+// A disc that is gone but whose folder remains with the same label (a lazy unmount leaves the
+// empty mount point, named after the label): the catalogue is not where it was, so every action
+// asks for the disc; the disc back makes them work again.
+TEST_F(MainWindowTest, AnEmptyFolderWithTheDiscsLabelIsNoDisc) {
+  TTestDisc disc;
+  ASSERT_FALSE(Start(disc).has_value());
+  SelectCategory("Narzędzia");
+  SelectLine(1);  // Zepsuty: its directory is there, the file is not
+  const std::string catalogue = disc.Root() + "vexa.dat";
+  const std::string aside = disc.Root() + "PROGRAMY/vexa.dat.away";
+  ASSERT_EQ(std::rename(catalogue.c_str(), aside.c_str()), 0);
+  FRunner.PushResult(1);
+  FForm->btnExecClick();
+  ASSERT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_EQ(FRunner.Shown[0].Text, "Błąd: Włóż odpowiednią płytę do napędu.");
+
+  ASSERT_EQ(std::rename(aside.c_str(), catalogue.c_str()), 0);
+  FRunner.PushResult(1);
+  FForm->btnExecClick();
+  ASSERT_EQ(FRunner.Shown.size(), 2u);
+  EXPECT_TRUE(FRunner.Shown[1].Text.endsWith("Nie znaleziono pliku")) << FRunner.Shown[1].Text.toStdString();
 }
 
 TEST_F(MainWindowTest, ScreenshotViewerAndAMissingScreenshot) {
