@@ -751,6 +751,22 @@ TEST_F(MainWindowTest, AFailedSaveShowsTheMessageEachTime) {
   EXPECT_FALSE(FForm->isVisible());  // the exit goes on
 }
 
+// A catalogue whose shown layout holds no category (here lines ended by LF alone, which the
+// catalogue's reading does not take for lines) is said to hold nothing to show; the browser
+// stays open.
+TEST_F(MainWindowTest, ACatalogueWithNothingToShowIsSaidToBeSo) {
+  TTestDiscContent content = StandardDiscContent();
+  content.Categories1 = {"1\troot\tGRY\tGry\topis\n2\troot\tNARZ\tNarzędzia\topis"};
+  TTestDisc disc(content);
+  FRunner.PushResult(1);
+  ASSERT_FALSE(Start(disc).has_value());
+  ASSERT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_EQ(FRunner.Shown[0].Text, "Uwaga: katalog płyty (plik " +
+                                       QString::fromStdString(disc.Root()) +
+                                       "vexa.dat) nie zawiera żadnej kategorii do pokazania.");
+  EXPECT_EQ(FForm->TreeKategorie->topLevelItemCount(), 0);
+}
+
 TEST_F(MainWindowTest, EarlyEnds) {
   {
     TTestDiscContent content = StandardDiscContent();
