@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,16 +44,24 @@ bool MatchWildcards(std::string_view name, std::string_view mask) {
   return m == mask.size();
 }
 
-std::int64_t TreeSize(const std::string& dir, std::string_view mask, const std::string& discRoot) {
+using TDirIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+// path: the directories above dir, which dir may not be again.
+std::int64_t TreeSize(const std::string& dir, std::string_view mask, const std::string& discRoot,
+                      std::vector<TDirIdentity>& path) {
   const auto listing = ListDirectory(dir, discRoot);
   if (!listing) return 0;
+  const TDirIdentity self{listing.Value().Device, listing.Value().Inode};
+  if (std::find(path.begin(), path.end(), self) != path.end()) return 0;
+  path.push_back(self);
   std::int64_t total = 0;
   for (const auto& file : listing.Value().Files) {
     if (mask.empty() || MatchesFileMask(file.Name, mask)) total += file.Size;
   }
   for (const auto& sub : listing.Value().Directories) {
-    total += TreeSize(dir + sub + "/", mask, discRoot);
+    total += TreeSize(dir + sub + "/", mask, discRoot, path);
   }
+  path.pop_back();
   return total;
 }
 
@@ -86,6 +96,11 @@ TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& di
   // stat of every directory: a copy lists thousands of entries.
   const int dirFd = dirfd(handle);
   TDirListing listing;
+  struct stat self {};
+  if (fstat(dirFd, &self) == 0) {
+    listing.Device = static_cast<std::uint64_t>(self.st_dev);
+    listing.Inode = static_cast<std::uint64_t>(self.st_ino);
+  }
   while (const dirent* entry = readdir(handle)) {
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
@@ -135,8 +150,9 @@ bool MatchesFileMask(std::string_view name, std::string_view mask) {
 std::int64_t DirectorySize(const std::string& pathWithOptionalMask, const std::string& discRoot) {
   const size_t slash = pathWithOptionalMask.rfind('/');
   if (slash == std::string::npos) return 0;
+  std::vector<TDirIdentity> path;
   return TreeSize(pathWithOptionalMask.substr(0, slash + 1),
-                  std::string_view(pathWithOptionalMask).substr(slash + 1), discRoot);
+                  std::string_view(pathWithOptionalMask).substr(slash + 1), discRoot, path);
 }
 
 bool IsExistingDirectory(const std::string& path) {

@@ -37,6 +37,10 @@ struct TSkippedEntry {
 };
 
 struct TDirListing {
+  // The directory itself, as the system knows it: a walk that meets the same directory again
+  // below it (looping directory records of a damaged image) does not enter it twice.
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
   std::vector<TDirEntry> Files;          // hidden files included
   std::vector<std::string> Directories;  // hidden directories and directory links left out
   // Entries neither listed as files nor as directories, with the reason; dangling links are
@@ -52,7 +56,8 @@ TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& di
 // The total size of the files under a directory. The path is a directory with a trailing '/',
 // optionally followed by a file mask ("/media/cdrom/PROGRAMY/GRA/*.*"): only files matching the
 // mask count, and the mask is carried into every sub-directory. A directory that cannot be read
-// counts 0. With discRoot, links off the disc count nothing (ListDirectory).
+// counts 0. With discRoot, links off the disc count nothing (ListDirectory). A directory met again
+// inside itself (a loop) counts once.
 std::int64_t DirectorySize(const std::string& pathWithOptionalMask,
                            const std::string& discRoot = {});
 

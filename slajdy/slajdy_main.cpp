@@ -6,6 +6,7 @@
 #include "base/program_options.h"
 #include "platform/disc_image.h"
 #include "platform/disc_location.h"
+#include "platform/termination_signals.h"
 #include "slajdy/main.h"
 #include "slajdy/show_list.h"
 
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("slajdy"));
   QApplication::setApplicationDisplayName(QStringLiteral("slajdy"));
+  // Logout, kill or Ctrl+C end the show as its end does: an image mounted here is unmounted.
+  QuitOnTerminationSignals();
 
   const std::string iniName =
       IniFileNameFor(QFile::encodeName(QApplication::applicationFilePath()).toStdString());

@@ -4,6 +4,7 @@
 #include "browser/app/main_form.h"
 #include "browser/ui/glyphs.h"
 #include "platform/single_instance.h"
+#include "platform/termination_signals.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument
   TSingleInstance instance;
   if (instance.Acquire() == TInstanceState::AlreadyRunning) return 0;
 
+  // Logout, kill or Ctrl+C end the run as Wyjście does: an image mounted here is unmounted.
+  QuitOnTerminationSignals();
   app.setWindowIcon(ApplicationIcon());
   Browser().ApplicationTitle = QStringLiteral("VEXA-CD");
 

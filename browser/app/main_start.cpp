@@ -2,6 +2,8 @@
 // the archive index handed to its background read, the hint window; and what the end undoes.
 #include "browser/app/main_form.h"
 
+#include "base/disc_files.h"
+#include "base/file_any_case.h"
 #include "browser/app/browser_state.h"
 #include "browser/settings/settings_messages.h"
 #include "browser/ui/error_report.h"
@@ -63,6 +65,14 @@ std::optional<int> TfrmMain::FormCreate(const std::optional<std::string>& discAr
 
   ClearCategoryTree();
   AddCategoryNodes(nullptr, "root");
+  // A catalogue that reads as nothing (empty, cut short, lines without CR LF) is said to be so,
+  // rather than leaving an empty window without a word.
+  if (TreeKategorie->topLevelItemCount() == 0) {
+    ExtMessageDlg(QStringLiteral("Uwaga: katalog płyty (plik ") +
+                      QString::fromStdString(FindFileAnyCase(state.AppDir, kCatalogueFileName)) +
+                      QStringLiteral(") nie zawiera żadnej kategorii do pokazania."),
+                  QString(), kDlgWarning, MsgButtons({kMbOK}), kMbOK, kMbOK, 0);
+  }
 
   // The index is opened here and read in the background once the window has been painted
   // (paintEvent); LoadedArchive waits for it.

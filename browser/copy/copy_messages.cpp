@@ -5,6 +5,22 @@ QString UnopenableArchiveMessage(const std::string& path, const std::string& rea
          QStringLiteral("\r\r") + QString::fromStdString(reason);
 }
 
+namespace {
+
+QString NotCopiedReasonText(TNotCopiedReason reason) {
+  switch (reason) {
+    case TNotCopiedReason::LinkOffDisc:
+      return QStringLiteral(" – dowiązanie do pliku spoza płyty");
+    case TNotCopiedReason::SpecialFile:
+      return QStringLiteral(" – plik specjalny (kolejka, gniazdo lub urządzenie)");
+    case TNotCopiedReason::Loop:
+      return QStringLiteral(" – folder powtarza folder nadrzędny (pętla na płycie)");
+  }
+  return {};
+}
+
+}  // namespace
+
 QString NotCopiedWarning(const std::string& source,
                          const std::vector<TCopyListing::TSkipped>& notCopied, int listedMax) {
   if (notCopied.empty()) return {};
@@ -14,10 +30,8 @@ QString NotCopiedWarning(const std::string& source,
     if (++listed > listedMax) break;
     const std::string& path = entry.Name;
     const std::string shown = path.starts_with(source) ? path.substr(source.size()) : path;
-    message += QStringLiteral("\r") + QString::fromStdString(shown) +
-               (entry.Reason == TNotCopiedReason::LinkOffDisc
-                    ? QStringLiteral(" – dowiązanie do pliku spoza płyty")
-                    : QStringLiteral(" – plik specjalny (kolejka, gniazdo lub urządzenie)"));
+    message +=
+        QStringLiteral("\r") + QString::fromStdString(shown) + NotCopiedReasonText(entry.Reason);
   }
   const int more = static_cast<int>(notCopied.size()) - listedMax;
   if (more > 0) message += QStringLiteral("\ri %1 innych").arg(more);

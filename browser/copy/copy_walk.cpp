@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,15 +43,26 @@ bool CopyOneFile(const std::string& source, const std::string& target, const TCo
   return true;
 }
 
-// One directory level; false ends the whole walk (Result says why).
+using TDirIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+// One directory level; false ends the whole walk (Result says why). Path: the directories above
+// this one, which it may not be again.
 bool CopyLevel(const std::string& source, const std::string& target, TCopyHost& host,
-               TCopyProgress& progress, TCopyWalkResult& result) {
+               TCopyProgress& progress, TCopyWalkResult& result, std::vector<TDirIdentity>& path) {
   host.CreateDirectoryWithParents(target);
   auto listing = host.ListDirectory(source);
   if (!listing) {
     Fail(result, source, listing.Error().Message);
     return false;
   }
+  const TDirIdentity self{listing.Value().Device, listing.Value().Inode};
+  if (self != TDirIdentity{0, 0}) {
+    if (std::find(path.begin(), path.end(), self) != path.end()) {
+      result.NotCopied.push_back({source, TNotCopiedReason::Loop});
+      return true;
+    }
+  }
+  path.push_back(self);
   for (const auto& skipped : listing.Value().Skipped) {
     result.NotCopied.push_back({source + skipped.Name, skipped.Reason});
   }
@@ -62,8 +74,11 @@ bool CopyLevel(const std::string& source, const std::string& target, TCopyHost& 
       result.Outcome = TCopyOutcome::Cancelled;
       return false;
     }
-    if (!CopyLevel(source + name + '/', target + name + '/', host, progress, result)) return false;
+    if (!CopyLevel(source + name + '/', target + name + '/', host, progress, result, path)) {
+      return false;
+    }
   }
+  path.pop_back();
   return true;
 }
 
@@ -72,6 +87,7 @@ bool CopyLevel(const std::string& source, const std::string& target, TCopyHost& 
 TCopyWalkResult CopyDirectory(const std::string& source, const std::string& target,
                               TCopyHost& host, TCopyProgress& progress) {
   TCopyWalkResult result;
-  CopyLevel(source, target, host, progress, result);
+  std::vector<TDirIdentity> path;
+  CopyLevel(source, target, host, progress, result, path);
   return result;
 }

@@ -26,6 +26,7 @@
 enum class TNotCopiedReason {
   LinkOffDisc,  // a link whose target lies outside the disc
   SpecialFile,  // a fifo, socket or device node
+  Loop,         // a directory met again inside itself (looping records of a damaged image)
 };
 
 struct TCopyListing {
@@ -40,6 +41,10 @@ struct TCopyListing {
   std::vector<TFile> Files;              // in copy order
   std::vector<std::string> Directories;  // in copy order
   std::vector<TSkipped> Skipped = {};    // left out on purpose, never opened
+  // The directory itself (device and inode; both 0: not known): one met again below itself is
+  // not entered.
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
 };
 
 // The file operations the walk needs. Paths are host paths; directories end with '/'.

@@ -6,6 +6,8 @@ TResult<TCopyListing> THostCopy::ListDirectory(const std::string& dir) {
   auto listing = ::ListDirectory(dir, FDiscRoot);
   if (!listing) return listing.Error();
   TCopyListing result;
+  result.Device = listing.Value().Device;
+  result.Inode = listing.Value().Inode;
   result.Files.reserve(listing.Value().Files.size());
   for (auto& file : listing.Value().Files) result.Files.push_back({std::move(file.Name), file.Size});
   result.Directories = std::move(listing.Value().Directories);

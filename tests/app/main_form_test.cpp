@@ -34,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -620,6 +621,29 @@ TEST_F(MainWindowTest, DiscCheckFailsAndRecoversAndShellFailuresAreShown) {
   EXPECT_EQ(FRunner.Shown.size(), 3u);
 }
 
+// A disc that is gone but whose folder remains with the same label (a lazy unmount leaves the
+// empty mount point, named after the label): the catalogue is not where it was, so every action
+// asks for the disc; the disc back makes them work again.
+TEST_F(MainWindowTest, AnEmptyFolderWithTheDiscsLabelIsNoDisc) {
+  TTestDisc disc;
+  ASSERT_FALSE(Start(disc).has_value());
+  SelectCategory("Narzędzia");
+  SelectLine(1);  // Zepsuty: its directory is there, the file is not
+  const std::string catalogue = disc.Root() + "vexa.dat";
+  const std::string aside = disc.Root() + "PROGRAMY/vexa.dat.away";
+  ASSERT_EQ(std::rename(catalogue.c_str(), aside.c_str()), 0);
+  FRunner.PushResult(1);
+  FForm->btnExecClick();
+  ASSERT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_EQ(FRunner.Shown[0].Text, "Błąd: Włóż odpowiednią płytę do napędu.");
+
+  ASSERT_EQ(std::rename(aside.c_str(), catalogue.c_str()), 0);
+  FRunner.PushResult(1);
+  FForm->btnExecClick();
+  ASSERT_EQ(FRunner.Shown.size(), 2u);
+  EXPECT_TRUE(FRunner.Shown[1].Text.endsWith("Nie znaleziono pliku")) << FRunner.Shown[1].Text.toStdString();
+}
+
 TEST_F(MainWindowTest, ScreenshotViewerAndAMissingScreenshot) {
   TTestDisc disc;
   ASSERT_FALSE(Start(disc).has_value());
@@ -771,6 +795,22 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNoFileIsToldOnceAndTheDefaultsHold) {
       << FRunner.Shown[0].Text.toStdString();
   EXPECT_EQ(Browser().Options.Drzewo, 1);
   EXPECT_GT(FForm->TreeKategorie->topLevelItemCount(), 0);
+}
+
+// A catalogue whose shown layout holds no category (here lines ended by LF alone, which the
+// catalogue's reading does not take for lines) is said to hold nothing to show; the browser
+// stays open.
+TEST_F(MainWindowTest, ACatalogueWithNothingToShowIsSaidToBeSo) {
+  TTestDiscContent content = StandardDiscContent();
+  content.Categories1 = {"1\troot\tGRY\tGry\topis\n2\troot\tNARZ\tNarzędzia\topis"};
+  TTestDisc disc(content);
+  FRunner.PushResult(1);
+  ASSERT_FALSE(Start(disc).has_value());
+  ASSERT_EQ(FRunner.Shown.size(), 1u);
+  EXPECT_EQ(FRunner.Shown[0].Text, "Uwaga: katalog płyty (plik " +
+                                       QString::fromStdString(disc.Root()) +
+                                       "vexa.dat) nie zawiera żadnej kategorii do pokazania.");
+  EXPECT_EQ(FForm->TreeKategorie->topLevelItemCount(), 0);
 }
 
 TEST_F(MainWindowTest, EarlyEnds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,9 +22,13 @@ class TMemoryHost : public TCopyHost {
   std::vector<std::string> Log;
   std::int64_t PieceSize = 1 << 20;
 
+  // Where a directory really is (a looping record leads back to a directory above): the path
+  // whose listing it gets.
+  std::function<std::string(const std::string&)> Resolve = [](const std::string& dir) { return dir; };
+
   TResult<TCopyListing> ListDirectory(const std::string& dir) override {
     if (FailList.count(dir)) return TError{13, "Permission denied"};
-    auto it = Tree.find(dir);
+    auto it = Tree.find(Resolve(dir));
     return it == Tree.end() ? TCopyListing{} : it->second;
   }
   void CreateDirectoryWithParents(const std::string& dir) override { Log.push_back("mkdir " + dir); }
@@ -165,6 +170,37 @@ TEST(CopyDirectory, FirstFailureStopsTheWholeWalkAndSaysWhere) {
     EXPECT_FALSE(result.Reason.empty());
     EXPECT_EQ(host.Log.back(), "mkdir /home/ala/GRA/DANE/");  // nothing after the failure
   }
+}
+
+// A damaged image whose directory LOOP holds a record A leading back to LOOP itself: the walk
+// does not enter LOOP a second time (it would go on for ever), names A as left out, and copies
+// everything else.
+TEST(CopyDirectory, ADirectoryMetAgainInsideItselfIsNotEnteredTwice) {
+  TMemoryHost host;
+  TCopyListing gra = {{{"GRA.EXE", 3}}, {"LOOP"}};
+  gra.Device = 1;
+  gra.Inode = 10;
+  TCopyListing loop = {{{"PLIK.DAT", 5}}, {"A"}};
+  loop.Device = 1;
+  loop.Inode = 11;
+  host.Tree["/cd/GRA/"] = gra;
+  host.Tree["/cd/GRA/LOOP/"] = loop;
+  host.Resolve = [](const std::string& dir) {
+    return dir.starts_with("/cd/GRA/LOOP/") ? std::string("/cd/GRA/LOOP/") : dir;
+  };
+  TRecordingProgress progress;
+  const TCopyWalkResult result = CopyDirectory("/cd/GRA/", "/home/VEXA/GRA/", host, progress);
+  EXPECT_EQ(result.Outcome, TCopyOutcome::Done);
+  ASSERT_EQ(result.NotCopied.size(), 1u);
+  EXPECT_EQ(result.NotCopied[0].Name, "/cd/GRA/LOOP/A/");
+  EXPECT_EQ(result.NotCopied[0].Reason, TNotCopiedReason::Loop);
+  const std::vector<std::string> copies = {"copy /cd/GRA/GRA.EXE -> /home/VEXA/GRA/GRA.EXE",
+                                           "copy /cd/GRA/LOOP/PLIK.DAT -> /home/VEXA/GRA/LOOP/PLIK.DAT"};
+  std::vector<std::string> copied;
+  for (const std::string& line : host.Log) {
+    if (line.starts_with("copy ")) copied.push_back(line);
+  }
+  EXPECT_EQ(copied, copies);
 }
 
 }  // namespace
