@@ -10,22 +10,10 @@
 #include <string>
 
 #include "browser/search/arch_writer.h"
+#include "tests/process_probes.h"
 #include "tests/scratch_dir.h"
 
 namespace {
-
-// True when a descriptor of this process, or a mapping, refers to path.
-bool HeldOpen(const std::string& path) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
-  }
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.find(path) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(ArchiveLoaderStop, WaitsUntilTheReadLetsGoOfTheFile) {
   TScratchDir scratch("loader-stop");

@@ -11,6 +11,7 @@
 #include "browser/ui/hint_window.h"
 #include "platform/disc_label.h"
 #include "tests/app/test_disc.h"
+#include "tests/process_probes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,9 +30,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -833,16 +832,6 @@ TEST_F(MainWindowTest, EarlyEnds) {
   }
 }
 
-// The address space the process uses now, in bytes (VmSize of /proc/self/status).
-long long AddressSpaceInUse() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-  }
-  return 0;
-}
-
 // No memory for the catalogue's records: the standard box says so alone, with the caption
 // "Błąd", and the start-up ends. Run in a child process under an address-space limit.
 TEST_F(MainWindowTest, NoMemoryForTheCatalogueIsTheStandardBoxAlone) {
@@ -859,32 +848,14 @@ TEST_F(MainWindowTest, NoMemoryForTheCatalogueIsTheStandardBoxAlone) {
   // threads do not exist in the child, and a paint there waiting for them would wait for good.
   ShowErrorBox(FForm.get(), QStringLiteral("Błąd"), QStringLiteral("rozgrzewka"));
   FRunner.Shown.clear();
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
-    const rlim_t limit =
-        static_cast<rlim_t>(AddressSpaceInUse()) + catalogueSize + (16 << 20);
-    const rlimit cap{limit, limit};
-    setrlimit(RLIMIT_AS, &cap);
-    alarm(60);  // whatever happens, the child ends
+  const std::string report = ReportFromChildWithMemoryLimit(catalogueSize + (16 << 20), [&] {
     const std::optional<int> early = FForm->FormCreate(disc.Root());
-    std::string report = early ? std::to_string(*early) : std::string("started");
+    std::string text = early ? std::to_string(*early) : std::string("started");
     for (const TShownDialog& shown : FRunner.Shown) {
-      report += "|" + shown.Caption.toStdString() + "|" + shown.Text.toStdString();
+      text += "|" + shown.Caption.toStdString() + "|" + shown.Text.toStdString();
     }
-    (void)!write(channel[1], report.data(), report.size());
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+    return text;
+  });
   EXPECT_EQ(report, "1|Błąd|Brak pamięci na bufor danych.");
 }
 

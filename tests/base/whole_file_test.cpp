@@ -12,25 +12,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "tests/process_probes.h"
 #include "tests/scratch_dir.h"
 
 namespace {
-
-// True when a descriptor of this process, or a mapping, refers to path.
-bool HeldOpen(const std::string& path) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
-  }
-  std::ifstream maps("/proc/self/maps");
-  std::stringstream text;
-  text << maps.rdbuf();
-  return text.str().find(path) != std::string::npos;
-}
 
 TEST(WholeFile, GivesTheBytesOfEveryKindOfFileAndKeepsNothingOpen) {
   TScratchDir scratch("whole");

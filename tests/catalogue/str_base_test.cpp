@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/catalogue/catalogue_image.h"
+#include "tests/process_probes.h"
 #include "tests/scratch_dir.h"
 
 namespace {
@@ -353,20 +354,6 @@ TEST_F(LoadCatalogueTest, MissingOrUnreadableFileIsAnErrorNamingIt) {
   EXPECT_EQ(c.CategoryCount, 0);
 }
 
-// The address space the process uses now, in bytes (VmSize of /proc/self/status).
-long long AddressSpaceInUse() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmSize:") {
-      long long kib = 0;
-      status >> kib;
-      return kib * 1024;
-    }
-  }
-  return 0;
-}
-
 TEST_F(LoadCatalogueTest, OutOfMemoryNamesTheFileAndTheReason) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
@@ -377,29 +364,13 @@ TEST_F(LoadCatalogueTest, OutOfMemoryNamesTheFileAndTheReason) {
   Write("vexa.dat", MakeCatalogueImage({"", programs + "!", "", "", ""}));
   const std::string path = (FDir / "vexa.dat").string();
 
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
-    const rlim_t limit = static_cast<rlim_t>(AddressSpaceInUse()) + programs.size() + (16 << 20);
-    const rlimit cap{limit, limit};
-    setrlimit(RLIMIT_AS, &cap);
+  const std::string report = ReportFromChildWithMemoryLimit(programs.size() + (16 << 20), [&] {
     TCatalogue c;
     const TStatus status = c.LoadCatalogue(FDir.string(), 1);
-    const std::string report = status.Ok() ? std::string("loaded") : status.Error().Message +
-        " counts " + std::to_string(c.ProgramCount + c.Layout1ProgramCount);
-    (void)!write(channel[1], report.data(), report.size());
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
-  close(channel[0]);
-  int wstatus = 0;
-  waitpid(child, &wstatus, 0);
+    return status.Ok() ? std::string("loaded")
+                       : status.Error().Message + " counts " +
+                             std::to_string(c.ProgramCount + c.Layout1ProgramCount);
+  });
   EXPECT_EQ(report, path + ": Brak pamięci na bufor danych. counts 0");
 }
 

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "browser/search/arch_search.h"
 #include "browser/search/crypt.h"
+#include "tests/process_probes.h"
 #include "tests/scratch_dir.h"
 
 namespace {
@@ -205,13 +205,7 @@ TEST_F(ArchiveFile, TheReadIndexHoldsNothingOfTheFileOpen) {
   // The buffer holds the file once, the lines 8 bytes each.
   EXPECT_LE(archive.Data().size(), lines.size());
 
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    EXPECT_NE(std::filesystem::read_symlink(entry.path(), error).string(), path);
-  }
-  std::ifstream maps("/proc/self/maps");
-  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(mapped.find(path), std::string::npos);
+  EXPECT_FALSE(HeldOpen(path));
 
   ASSERT_EQ(truncate(path.c_str(), 4096), 0);
   std::filesystem::remove(path);
