@@ -3,6 +3,7 @@
 #include "browser/app/browser_state.h"
 #include "browser/app/main_form.h"
 #include "browser/ui/glyphs.h"
+#include "browser/ui/window_rules.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument
   if (instance.Acquire() == TInstanceState::AlreadyRunning) return 0;
 
   app.setWindowIcon(ApplicationIcon());
+  InstallWindowRules();
   Browser().ApplicationTitle = QStringLiteral("VEXA-CD");
 
   TfrmMain frmMain;

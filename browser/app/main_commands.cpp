@@ -59,6 +59,6 @@ void TfrmMain::btnHelpClick() {
 
 void TfrmMain::btnAboutClick() {
   HideHintWindow();
-  TAboutBox aboutBox;
+  TAboutBox aboutBox(this);
   RunModal(aboutBox);
 }
