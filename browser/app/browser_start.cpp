@@ -3,6 +3,7 @@
 #include "browser/app/browser_state.h"
 #include "browser/app/main_form.h"
 #include "browser/ui/glyphs.h"
+#include "browser/ui/qt_translations.h"
 #include "browser/ui/window_rules.h"
 #include "platform/single_instance.h"
 
@@ -15,6 +16,7 @@ int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument
 
   app.setWindowIcon(ApplicationIcon());
   InstallWindowRules();
+  LoadQtPolishTexts();
   Browser().ApplicationTitle = QStringLiteral("VEXA-CD");
 
   TfrmMain frmMain;
