@@ -25,6 +25,8 @@ set(CPACK_STRIP_FILES ON)
 # The browser starts Windows programs through wine and other files through xdg-open when present;
 # Qt's Wayland plugin lets the windows run natively on a Wayland desktop; a disc image given as the
 # disc is mounted through udisks2, else through fuseiso9660.
+# Qt's own texts in the windows (folder browser, context menus) come from its Polish translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, udisks2, fuseiso9660")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 include(CPack)

@@ -12,6 +12,7 @@ packages=(
   e2fsprogs util-linux fonts-dejavu-core fonts-urw-base35
   desktop-file-utils appstream man-db groff-base dpkg-dev file
   fuseiso9660 fuse dbus-daemon python3-dbus python3-gi
+  openbox at-spi2-core python3-pyatspi qt6-translations-l10n
 )
 
 missing=()

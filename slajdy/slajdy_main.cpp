@@ -4,6 +4,7 @@
 // nothing to show the program ends at once, without a window or a message, with exit code 0.
 #include "base/file_any_case.h"
 #include "base/program_options.h"
+#include "browser/ui/qt_translations.h"
 #include "platform/disc_image.h"
 #include "platform/disc_location.h"
 #include "platform/termination_signals.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("slajdy"));
   // Logout, kill or Ctrl+C end the show as its end does: an image mounted here is unmounted.
   QuitOnTerminationSignals();
+  LoadQtPolishTexts();
 
   const std::string iniName =
       IniFileNameFor(QFile::encodeName(QApplication::applicationFilePath()).toStdString());

@@ -3,6 +3,8 @@
 #include "browser/app/browser_state.h"
 #include "browser/app/main_form.h"
 #include "browser/ui/glyphs.h"
+#include "browser/ui/qt_translations.h"
+#include "browser/ui/window_rules.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 
@@ -16,6 +18,8 @@ int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument
   // Logout, kill or Ctrl+C end the run as Wyjście does: an image mounted here is unmounted.
   QuitOnTerminationSignals();
   app.setWindowIcon(ApplicationIcon());
+  InstallWindowRules();
+  LoadQtPolishTexts();
   Browser().ApplicationTitle = QStringLiteral("VEXA-CD");
 
   TfrmMain frmMain;

@@ -61,6 +61,6 @@ void TfrmMain::btnHelpClick() {
 
 void TfrmMain::btnAboutClick() {
   HideHintWindow();
-  TAboutBox aboutBox;
+  TAboutBox aboutBox(this);
   RunModal(aboutBox);
 }

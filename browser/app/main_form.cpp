@@ -214,6 +214,9 @@ void TfrmMain::CreateControls() {
 
   setTabOrder(TreeKategorie, lstProgramy);
   setTabOrder(lstProgramy, memOpis);
+  // The work starts in the tree; the first button of the chain is "Wyjście", which a stray
+  // Space or Enter right after the start would press.
+  TreeKategorie->setFocus();
 }
 
 

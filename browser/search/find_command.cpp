@@ -23,9 +23,10 @@ void ShowNothingFound() {
                 MsgButtons({kMbOK}), kMbOK, kMbOK);
 }
 
-// Visible, above all other windows, and in front.
-void ShowTopmost(QWidget& window) {
-  window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+// Visible and in front. It stays above the main window, whose child window it is (the window
+// manager keeps it above its parent), but not above other programs, nor above the dialogs of
+// this one, which open above every window of the program.
+void ShowInFront(QWidget& window) {
   window.show();
   window.raise();
   window.activateWindow();
@@ -76,7 +77,7 @@ void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezion
     catalogue.FoundCategoryKeys.clear();
     if (SearchCurrentDisc(catalogue, byName, byDescription, caseSensitive, names, *pattern)) {
       found->SetFoundNames(std::move(names));
-      ShowTopmost(*found);
+      ShowInFront(*found);
       shown = true;
     }
   }
@@ -89,7 +90,7 @@ void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezion
   if (archive && pattern && context.Archive && !archFound.isNull() &&
       SearchArchive(context.Archive, context.MainWindow, byName, byDescription, caseSensitive,
                     *archFound, *pattern, &unreadable)) {
-    if (!archFound.isNull()) ShowTopmost(*archFound);
+    if (!archFound.isNull()) ShowInFront(*archFound);
     return;
   }
   if (archFound.isNull()) return;

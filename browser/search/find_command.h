@@ -1,5 +1,5 @@
 // The main window's find command: the find dialog, then exactly one search (the current disc or
-// the archive of earlier discs), whose results window is shown on top of every other window, or
+// the archive of earlier discs), whose results window is shown above the main window (not above other programs), or
 // the warning that nothing was found. The main window keeps at most one results window of each
 // kind, as its children, in the two pointers given here; each search frees the previous ones
 // (the tree layout switch frees the current-disc one itself, since its lines name tree nodes).

@@ -1,5 +1,6 @@
 #include "browser/search/u_show_find.h"
 
+#include "base/glob.h"
 #include "browser/catalogue/str_base.h"
 #include "browser/ui/key_press_tracker.h"
 #include "browser/ui/qt_text.h"
@@ -101,7 +102,9 @@ const std::string* TfrmZnalezione::SelectedKey() const {
 void TfrmZnalezione::lstFindClick() {
   const std::string* selectedKey = SelectedKey();
   if (selectedKey == nullptr) return;
-  const std::string key = *selectedKey;
+  // Keys are compared as the tree compares them, a..z and A..Z alike: the tree lists a program
+  // under its category whatever the letter case of either key.
+  const std::string key = UpperAscii(*selectedKey);
   const std::string& foundName = FNames[static_cast<std::size_t>(SelectedLine())];
   QTreeWidget& tree = *FTarget.TreeKategorie;
   QListWidget& programList = *FTarget.lstProgramy;
@@ -109,10 +112,11 @@ void TfrmZnalezione::lstFindClick() {
 
   QTreeWidgetItem* lastMatch = nullptr;
   for (QTreeWidgetItem* node : AllNodes(tree)) {
-    if (FTarget.NodeKey(*node) != key) continue;
+    const std::string nodeKey = FTarget.NodeKey(*node);
+    if (UpperAscii(nodeKey) != key) continue;
     // The main window's own reaction to the selection sees its category as current and leaves
-    // the list to us.
-    *FTarget.CurrentCategory = key;
+    // the list to us: the node's key as the tree gives it to that reaction.
+    *FTarget.CurrentCategory = nodeKey;
     programList.clear();
     catalogue.ShownPrograms.clear();
     SelectNode(*node);
@@ -121,7 +125,7 @@ void TfrmZnalezione::lstFindClick() {
       const int count = std::min<int>(catalogue.ProgramCount, static_cast<int>(catalogue.Programs().size()));
       for (int j = 0; j < count; ++j) {
         const TListaElement& program = catalogue.Programs()[static_cast<std::size_t>(j)];
-        if (program.CategoryKey != key) continue;
+        if (UpperAscii(program.CategoryKey) != key) continue;
         programList.addItem(Cp1250ToQString(program.Name));
         catalogue.ShownPrograms.push_back(program);
         if (program.Name == foundName) foundLine = programList.count() - 1;
@@ -142,9 +146,9 @@ void TfrmZnalezione::lstFindKeyUp(int key) {
   }
   const std::string* selectedKey = SelectedKey();
   if (selectedKey == nullptr) return;
-  const std::string wanted = *selectedKey;
+  const std::string wanted = UpperAscii(*selectedKey);
   for (QTreeWidgetItem* node : AllNodes(*FTarget.TreeKategorie)) {
-    if (FTarget.NodeKey(*node) == wanted) SelectNode(*node);
+    if (UpperAscii(FTarget.NodeKey(*node)) == wanted) SelectNode(*node);
   }
 }
 
@@ -158,6 +162,15 @@ void TfrmZnalezione::SelectNode(QTreeWidgetItem& node) {
 }
 
 bool TfrmZnalezione::eventFilter(QObject* watched, QEvent* event) {
+  // With no current line the list takes every movement key to the first line; End goes to the
+  // last hit as it does once a line is current.
+  if (watched == lstFind && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_End &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
+      !lstFind->currentIndex().isValid() && lstFind->count() > 0) {
+    lstFind->setCurrentRow(lstFind->count() - 1);
+    return true;
+  }
   // Only keys pressed here: not the Esc that answered a question in another window.
   if (watched == lstFind && IsReleaseOfOwnPress(*event, this)) {
     lstFindKeyUp(static_cast<QKeyEvent*>(event)->key());

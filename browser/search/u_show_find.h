@@ -1,9 +1,9 @@
 // The current-disc results window: the names the search of the current disc found, one line per
 // distinct name in catalogue order. Choosing a line (click or arrow keys) opens the program's
 // category in the main window's tree, refills the main window's program list with that
-// category's programs and selects the found program there; the window stays on top so the user
-// can go from hit to hit. Keys are compared exactly (byte for byte), so a hit whose category key
-// differs from the tree's only in letter case finds no node and changes nothing.
+// category's programs and selects the found program there; the window stays above the main window so the user
+// can go from hit to hit. Keys are compared as the tree compares them (a..z and A..Z alike), so a
+// hit lands on the category the tree lists its program under, whatever the keys' letter case.
 #pragma once
 
 #include <QWidget>

@@ -111,9 +111,25 @@ void TMessageForm::keyPressEvent(QKeyEvent* event) {
 
 void TMessageForm::reject() { done(kMrCancel); }
 
+namespace {
+
+// The window a message serves: the modal dialog that is running, else the program's window the
+// user works in. Its own top window is taken (the main window for a results window): that one
+// lives as long as the message can, and the window manager stacks the message above it and
+// every window of its own.
+QWidget* MessageOwner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  QWidget* owner = QApplication::activeWindow();
+  if (!owner) return nullptr;
+  while (owner->parentWidget()) owner = owner->parentWidget()->window();
+  return owner;
+}
+
+}  // namespace
+
 int ExtMessageDlg(const QString& message, const QString& caption, int dlgType, TMsgButtons buttons,
                   int defaultButton, int cancelButton, int helpContext) {
-  TMessageForm form;
+  TMessageForm form(MessageOwner());
   form.setProperty("messageText", message);
 
   // Average character size of the dialog font.

@@ -84,12 +84,11 @@ class FindCommandTest : public ::testing::Test {
   QPointer<QWidget> ArchWindow;
 };
 
-TEST_F(FindCommandTest, CurrentDiscHitsShowOnlyTheCurrentDiscWindowOnTop) {
+TEST_F(FindCommandTest, CurrentDiscHitsShowOnlyTheCurrentDiscWindow) {
   Find(QStringLiteral("szachy"), false);
   ASSERT_NE(Found(), nullptr);
   EXPECT_EQ(ArchFound(), nullptr);
   EXPECT_TRUE(Found()->isVisible());
-  EXPECT_TRUE(Found()->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(Found()->FoundNames(), std::vector<std::string>{"Szachy"});
   EXPECT_EQ(Main.Catalogue.FoundCategoryKeys, std::vector<std::string>{"GRY"});
   EXPECT_TRUE(Warnings().empty());
@@ -110,7 +109,6 @@ TEST_F(FindCommandTest, ArchiveHitsShowOnlyTheArchiveWindowWithoutSearchingTheCa
   EXPECT_EQ(Found(), nullptr);
   ASSERT_NE(ArchFound(), nullptr);
   EXPECT_TRUE(ArchFound()->isVisible());
-  EXPECT_TRUE(ArchFound()->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(ArchFound()->lstArchFind->RowCount(), 2);
   EXPECT_TRUE(Main.Catalogue.FoundCategoryKeys.empty());
   EXPECT_TRUE(Warnings().empty());
@@ -162,17 +160,21 @@ TEST_F(FindCommandTest, TheNextSearchFreesBothOldWindowsEvenWhenCancelled) {
   EXPECT_TRUE(Warnings().empty());
 }
 
+// The results windows stay open while the user works on: above the main window only (its child
+// windows), never above other programs or the dialogs the program opens.
 TEST_F(FindCommandTest, ResultsWindowsAreChildWindowsOfTheMainWindow) {
   Find(QStringLiteral("szachy"), false);
   ASSERT_NE(Found(), nullptr);
   EXPECT_EQ(Found()->parentWidget(), &Main.Window);
   EXPECT_TRUE(Found()->isWindow());
+  EXPECT_FALSE(Found()->windowFlags() & Qt::WindowStaysOnTopHint);
   // Freeing it from outside (the layout switch) leaves the pointer null, not dangling.
   delete Found();
   EXPECT_TRUE(FoundWindow.isNull());
   Find(QStringLiteral("gra"), true);
   ASSERT_NE(ArchFound(), nullptr);
   EXPECT_EQ(ArchFound()->parentWidget(), &Main.Window);
+  EXPECT_FALSE(ArchFound()->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 // The search lets events through (hiding the window of the other kind, painting the progress

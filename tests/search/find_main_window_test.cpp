@@ -1,5 +1,5 @@
 // The find command in the browser's main window, on a small generated disc: going to a hit of
-// the current disc, a hit whose category key differs from the tree's only in letter case, an
+// the current disc, hits whose category keys differ from the tree's in letter case, an
 // archive search, the layout switch freeing the current-disc results window while the archive
 // results window stays, and clicks on "&Znajdź" arriving while a search runs.
 #include "browser/app/browser_state.h"
@@ -42,6 +42,8 @@ std::string ArchiveIndex() {
 
 class FindInMainWindowTest : public ::testing::Test {
  protected:
+  explicit FindInMainWindowTest(const TTestDiscContent& content = StandardDiscContent())
+      : FDisc(content) {}
   void SetUp() override {
     qputenv("XDG_CONFIG_HOME", FConfig.path().toUtf8());
     WriteIndex();
@@ -179,13 +181,81 @@ TEST_F(UnreadableIndexTest, EveryArchiveSearchReportsTheReadError) {
   }
 }
 
-TEST_F(FindInMainWindowTest, HitWhoseKeyDiffersOnlyInLetterCaseChangesNothing) {
-  Find(QStringLiteral("Szachy"), false);  // its category key is gry-akc, the tree's GRY-AKC
+// Category keys and parent keys in any letter case: a program's key "gry_akcja" belongs to the
+// category "GRY_AKCJA", as the tree itself lists it, and a root line "ROOT" is a root line.
+TTestDiscContent MixedCaseKeysContent() {
+  TTestDiscContent c = StandardDiscContent();
+  c.Categories1 = {
+      "1\troot\tGRY\tGry\tGry komputerowe",
+      "2\tgry\tGRY_AKCJA\tZręcznościowe\tGry zręcznościowe",
+      "3\tROOT\tNARZ\tNarzędzia\tPrzydatne programy",
+  };
+  c.Programs1 = {
+      "1\tRajd Mazurski\tWyścigi.\tGRY_AKCJA\t\t\t\t\t\t\t\t\t\t\t\t\t0",
+      "2\tŻabi Skok\tSkoki.\tgry_akcja\t\t\t\t\t\t\t\t\t\t\t\t\t0",
+      "3\tSzachy\tSzachy.\tGry_Akcja\t\t\t\t\t\t\t\t\t\t\t\t\t0",
+      "4\tEdytor\tEdytor tekstu.\tNARZ\t\t\t\t\t\t\t\t\t\t\t\t\t0",
+      "5\tSzachownica\tPlansza.\tnarz\t\t\t\t\t\t\t\t\t\t\t\t\t0",
+  };
+  return c;
+}
+
+class MixedCaseKeysTest : public FindInMainWindowTest {
+ protected:
+  MixedCaseKeysTest() : FindInMainWindowTest(MixedCaseKeysContent()) {}
+};
+
+// Whatever the letter case of its key, choosing a hit leaves the tree on the hit's category, the
+// list with all of that category's programs and the hit selected.
+TEST_F(MixedCaseKeysTest, AHitShowsItsWholeCategoryWithTheHitSelected) {
+  const QStringList action{"Rajd Mazurski", "Żabi Skok", "Szachy"};
+  const struct {
+    const char* Pattern;
+    int Line;
+    const char* Category;
+    QStringList Programs;
+    const char* Hit;
+  } cases[] = {
+      {"Rajd", 0, "Zręcznościowe", action, "Rajd Mazurski"},
+      {"Skok", 0, "Zręcznościowe", action, "Żabi Skok"},
+      {"Szach", 1, "Narzędzia", {"Edytor", "Szachownica"}, "Szachownica"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Pattern);
+    Find(QString::fromUtf8(c.Pattern), false);
+    ASSERT_NE(Found(), nullptr);
+    Found()->lstFind->setCurrentRow(c.Line);
+    ASSERT_NE(FForm->TreeKategorie->currentItem(), nullptr);
+    EXPECT_EQ(FForm->TreeKategorie->currentItem()->text(0), QString::fromUtf8(c.Category));
+    EXPECT_TRUE(FForm->TreeKategorie->currentItem()->isSelected());
+    EXPECT_EQ(ListLines(), c.Programs);
+    ASSERT_EQ(FForm->lstProgramy->selectedItems().size(), 1);
+    EXPECT_EQ(FForm->lstProgramy->selectedItems().front()->text(), QString::fromUtf8(c.Hit));
+  }
+}
+
+// In "Narzędzia" with a program selected, End in the results goes to the last hit, which is in
+// "Narzędzia" too: the tree keeps the category selected and the list the hit.
+TEST_F(MixedCaseKeysTest, EndInTheResultsKeepsTheHitsCategorySelected) {
+  QTreeWidgetItem* narz = FForm->TreeKategorie->topLevelItem(1);
+  ASSERT_NE(narz, nullptr);
+  ASSERT_EQ(narz->text(0), "Narzędzia");
+  FForm->TreeKategorie->setCurrentItem(narz);
+  ASSERT_EQ(ListLines(), (QStringList{"Edytor", "Szachownica"}));
+  FForm->lstProgramy->setCurrentRow(0);
+
+  Find(QStringLiteral("szach"), false);
   ASSERT_NE(Found(), nullptr);
-  Found()->lstFind->setCurrentRow(0);
-  EXPECT_EQ(FForm->TreeKategorie->currentItem(), nullptr);
-  EXPECT_TRUE(ListLines().isEmpty());
-  EXPECT_TRUE(Browser().CurrentCategory.empty());
+  ASSERT_EQ(Found()->lstFind->count(), 2);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Found()));
+  QTest::keyClick(Found()->lstFind, Qt::Key_End);
+  EXPECT_EQ(Found()->lstFind->currentRow(), 1);
+  EXPECT_EQ(FForm->TreeKategorie->currentItem(), narz);
+  EXPECT_TRUE(narz->isSelected());
+  EXPECT_EQ(ListLines(), (QStringList{"Edytor", "Szachownica"}));
+  ASSERT_EQ(FForm->lstProgramy->selectedItems().size(), 1);
+  EXPECT_EQ(FForm->lstProgramy->selectedItems().front()->text(), "Szachownica");
+  EXPECT_EQ(FForm->memOpis->toPlainText(), "Plansza.");
 }
 
 TEST_F(FindInMainWindowTest, LayoutSwitchFreesTheCurrentDiscWindowAndLeavesTheArchiveWindow) {

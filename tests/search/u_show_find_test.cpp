@@ -1,4 +1,4 @@
-// The current-disc results window going to its hits in the main window: the exact key rule, a
+// The current-disc results window going to its hits in the main window: keys in any letter case, a
 // category with children, repeated clicks, several programs of one name, arrow keys, the focus of
 // a fresh window, and the key release rules.
 #include "browser/search/u_show_find.h"
@@ -85,11 +85,16 @@ TEST_F(ZnalezioneTest, OfSeveralProgramsOfTheFoundNameTheLastIsSelected) {
   EXPECT_EQ(state.Description, "strzelanka 3");
 }
 
-TEST_F(ZnalezioneTest, KeyDifferingOnlyInLetterCaseFindsNoNodeAndChangesNothing) {
+// The tree lists a program under its category whatever the letter case of the keys; a hit goes
+// there with the category's whole list and the node's own key as the current category.
+TEST_F(ZnalezioneTest, KeyDifferingOnlyInLetterCaseGoesToTheTreesCategory) {
   Click(0);
-  const auto before = Main->State();
   Click(2);  // "Notatnik", key "uzyt"; the tree has "UZYT"
-  EXPECT_EQ(Main->State(), before);
+  const auto state = Main->State();
+  EXPECT_EQ(state.CurrentCategory, "UZYT");
+  EXPECT_EQ(state.CurrentNode, "UZYT");
+  EXPECT_EQ(state.Lines, (std::vector<std::string>{"Notatnik", "Kalkulator"}));
+  EXPECT_EQ(state.SelectedLine, 0);
   EXPECT_EQ(Form->lstFind->currentRow(), 2);
 }
 
