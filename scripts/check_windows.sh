@@ -51,7 +51,6 @@ browser=$!
 window() {  # the id of the visible window titled $1, waiting for it up to 10 seconds
   timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true
 }
-gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null || echo "(none)"; }
 # The windows from the bottom of the stack to its top, as decimal ids.
 stacking() {

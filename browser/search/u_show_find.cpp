@@ -5,6 +5,7 @@
 #include "browser/ui/key_press_tracker.h"
 #include "browser/ui/qt_text.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -22,6 +23,9 @@ constexpr int kTop = 203;
 constexpr int kDesignWidth = 228;
 constexpr int kDesignHeight = 327;
 constexpr int kListFontPixels = 13;
+// What a title bar holds besides the caption: the window's icon and its three buttons, with the
+// gaps between them.
+constexpr int kTitleBarRoom = 4 * 24 + 16;
 
 // Every node of the tree in the tree's own order, expanded or not.
 std::vector<QTreeWidgetItem*> AllNodes(QTreeWidget& tree) {
@@ -53,7 +57,12 @@ TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)
   setWindowTitle(QStringLiteral("Wyszukane elementy:"));
   const double scale = logicalDpiY() / static_cast<double>(kDesignDpi);
   move(kLeft, kTop);
-  resize(qRound(kDesignWidth * scale), qRound(kDesignHeight * scale));
+  // As designed, or as wide as the caption needs in a bold title font: the window manager cuts a
+  // caption that does not fit its title bar.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarRoom;
+  resize(std::max(qRound(kDesignWidth * scale), titleWidth), qRound(kDesignHeight * scale));
 
   lstFind = new QListWidget(this);
   lstFind->setObjectName(QStringLiteral("lstFind"));

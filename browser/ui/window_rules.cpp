@@ -1,7 +1,6 @@
 #include "browser/ui/window_rules.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>

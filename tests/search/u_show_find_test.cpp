@@ -54,6 +54,10 @@ class ZnalezioneTest : public ::testing::Test {
 
 TEST_F(ZnalezioneTest, WindowListsTheFoundNames) {
   EXPECT_EQ(Form->windowTitle(), "Wyszukane elementy:");
+  // The caption fits the title bar beside the icon and three buttons of at least 16 pixels.
+  QFont bold = Form->font();
+  bold.setBold(true);
+  EXPECT_GE(Form->width(), QFontMetrics(bold).horizontalAdvance(Form->windowTitle()) + 4 * 16);
   ASSERT_EQ(Form->lstFind->count(), 4);
   EXPECT_EQ(Form->lstFind->item(0)->text(), "Szachy");
   EXPECT_EQ(Form->lstFind->currentRow(), -1);
