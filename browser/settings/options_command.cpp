@@ -53,22 +53,27 @@ bool Confirmed(const QString& question) {
 enum class THandOver { Done, Refused, Failed };
 
 // Opens the other interface's start file from the disc and closes the browser. Failed: the disc
-// root could not be made the current directory; nothing was started and the browser stays.
+// root could not be made the current directory, or the start file could not be opened (missing,
+// nothing to open it with); nothing was started, the current directory is as it was and the
+// browser stays, so the user is never left without an interface.
 THandOver HandOver(const TOptionsCommandHost& host, const QString& question,
                    const char* startFile) {
   if (!Confirmed(question)) return THandOver::Refused;
+  const QString before = QDir::currentPath();
   if (!QDir::setCurrent(QString::fromStdString(host.DriveRoot))) {
     ShowErrorReport(host.Parent,
                     QStringLiteral("Nie można przejść do katalogu %1 (brak płyty w napędzie?)")
                         .arg(QString::fromStdString(host.DriveRoot)));
     return THandOver::Failed;
   }
-  host.SetSwitchingInterface();
   const TShellOpenResult opened = ShellOpenDiscFile(host.DriveRoot, startFile);
   if (!ShellErrorText(opened.Code).empty()) {
+    QDir::setCurrent(before);  // nor does the disc stay busy as the working directory
     ExtMessageDlg(QString::fromStdString(ShellErrorMessage(opened.Path, opened.Code)), QString(),
                   kDlgError, MsgButtons({kMbOK}), kMbOK, kMbOK);
+    return THandOver::Failed;
   }
+  host.SetSwitchingInterface();
   host.CloseMainWindow();
   return THandOver::Done;
 }

@@ -213,6 +213,30 @@ TEST(OptionsCommand, MissingDiscRootLaunchesNothingAndSavesNothingNow) {
   EXPECT_EQ(QDir::currentPath(), before);
 }
 
+// The other interface's start file is not on the disc: the browser says so and stays open (the
+// user is never left without an interface), and the disc is not held as the working directory.
+TEST(OptionsCommand, AStartFileThatCannotBeOpenedKeepsTheBrowser) {
+  QTemporaryDir disc;  // no index.htm
+  TOption options = StartOptions();
+  THostProbe probe(options);
+  TScriptedDialogRunner runner;
+  runner.Push([](QDialog& d) {
+    static_cast<TfrmOption&>(d).rdiOption3->setChecked(true);
+    return kMrOk;
+  });
+  runner.PushResult(kMrYes);
+  runner.PushResult(kMrOk);  // the error report
+  const QString before = QDir::currentPath();
+  RunOptionsCommand(options, probe.Host(disc.path().toStdString() + "/"));
+
+  ASSERT_EQ(runner.Shown.size(), 3u);
+  EXPECT_EQ(runner.Shown[1].Text, "Czy na pewno chcesz zmienić interfejs na HTML-owy ?");
+  EXPECT_TRUE(runner.Shown[2].Text.endsWith("Nie znaleziono pliku")) << runner.Shown[2].Text.toStdString();
+  EXPECT_EQ(probe.Closes, 0);
+  EXPECT_FALSE(probe.Switching);
+  EXPECT_EQ(QDir::currentPath(), before);
+}
+
 TEST(OptionsCommand, MultimediaAnsweredYesStartsTheDiscProgramAndCloses) {
   QTemporaryDir disc;
   QTemporaryDir bin;
