@@ -40,16 +40,24 @@ TResult<std::string> ReadWholeFile(int fd, const std::string& path,
     const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
     bytes.resize(sized ? static_cast<std::size_t>(st.st_size) : 65536);
     std::size_t used = 0;
+    char probe[4096];
     for (;;) {
       if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
         return FileError(path, ECANCELED);
       }
-      if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-      const std::size_t piece = std::min(kPieceSize, bytes.size() - used);
-      const ssize_t got = read(fd, bytes.data() + used, piece);
+      // A full buffer reads on into a small one first: the end of the file that is found there
+      // mostly (a regular file's buffer is its size) costs no larger buffer and no copy.
+      const bool full = used == bytes.size();
+      char* const to = full ? probe : bytes.data() + used;
+      const std::size_t piece = full ? sizeof probe : std::min(kPieceSize, bytes.size() - used);
+      const ssize_t got = read(fd, to, piece);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return FileError(path, errno);
       if (got == 0) break;
+      if (full) {
+        bytes.resize(bytes.size() * 2);
+        std::copy(probe, probe + got, bytes.data() + used);
+      }
       used += static_cast<std::size_t>(got);
     }
     bytes.resize(used);
