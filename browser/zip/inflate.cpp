@@ -83,11 +83,29 @@ void TZipUnit::Inflate() {
   }
 }
 
+// A stored block that lies whole in InBuf and is at least a history long is written from InBuf
+// straight to the file; only its last 32 KiB are kept in OutWin as the history, and not even
+// those when the next block is another such stored block that replaces them. Shorter blocks,
+// and blocks that reach past the buffered data, go through OutWin.
 bool TZipUnit::InflateStored() {
   AlignToByte();
   if (InPos >= InLimit && !RefillInput()) return false;
   uint32_t left = ReadLe16(InBuf + InPos);
   InPos += 4;  // LEN and NLEN; NLEN is not compared
+  if (left >= uint32_t(kHistory) && InLimit - InPos < int32_t(left)) {
+    if (!RefillInput()) return false;
+  }
+  if (left >= uint32_t(kHistory) && InLimit - InPos >= int32_t(left)) {
+    if (OutPos != FlushStart && !FlushOutput()) return false;
+    const uint8_t* const data = InBuf + InPos;
+    if (!EmitBytes(data, int32_t(left))) return false;
+    InPos += int32_t(left);
+    if (!NextBlockIsLongStored()) {
+      std::memcpy(OutWin, data + left - kHistory, kHistory);
+      OutPos = FlushStart = kHistory;
+    }
+    return true;
+  }
   while (left > 0) {
     if (InPos >= InLimit && !RefillInput()) return false;
     if (OutPos >= kOutWinSize && !FlushOutput()) return false;
@@ -101,6 +119,14 @@ bool TZipUnit::InflateStored() {
   }
   if (TotalOut + (OutPos - FlushStart) >= FEntrySize) return FlushOutput();
   return true;
+}
+
+// After a stored block the position is byte-aligned: the next header's type bits and, for a
+// stored block, its LEN follow in the next three bytes.
+bool TZipUnit::NextBlockIsLongStored() const {
+  if (TotalOut >= FEntrySize || InLimit - InPos < 3) return false;
+  const uint8_t header = InBuf[InPos];
+  return ((header >> 1) & 3) == 0 && ReadLe16(InBuf + InPos + 1) >= uint32_t(kHistory);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -127,7 +127,9 @@ class TZipUnit {
   std::string ZipErrorMsg;
 
  private:
-  static constexpr int kInBufSize = 32768;
+  // Holds several whole stored blocks (at most 65,535 bytes each) and the longest local header,
+  // and keeps the reads few.
+  static constexpr int kInBufSize = 262144;
   static constexpr int kInBufSpare = 16;  // a word or signature test just past the valid data
   static constexpr int kOutWinSize = 65536;
   static constexpr int kOutWinSpare = 512;  // one match copy past the 64 KiB mark, rounded up
@@ -153,6 +155,7 @@ class TZipUnit {
   bool FillInput(int64_t offset);
   bool RefillInput();
   bool FlushOutput();
+  bool EmitBytes(const uint8_t* data, int32_t count);
   void SetWriteError();
   bool CopyStored();
   void DecryptNewBytes(int32_t start, int32_t count);
@@ -160,6 +163,7 @@ class TZipUnit {
   // The Deflate decoder (inflate.cpp). The block routines return false to end the entry.
   void Inflate();
   bool InflateStored();
+  bool NextBlockIsLongStored() const;
   bool InflateCodes();
   bool ReadDynamicHeader(int& hlit, int& hdist);
   bool ReadCodeLengths(int total);

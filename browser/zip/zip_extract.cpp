@@ -315,26 +315,30 @@ void TZipUnit::DecryptNewBytes(int32_t start, int32_t count) {
   FBufferTouched = true;
 }
 
-// Writes what the decoder put into OutWin since the last flush. Data that decodes to more than
+// Writes decoded bytes to the entry's file and through the CRC. Data that decodes to more than
 // the entry declares (a few bytes declared, gigabytes of zeros in the stream) is cut at the
 // declared size and ends the decoding: the entry is bad, and what the caller's free-space check
 // saw bounds what is written.
-bool TZipUnit::FlushOutput() {
-  int32_t pending = OutPos - FlushStart;
-  if (TotalOut + pending > FEntryLimit) {
-    pending = int32_t(FEntryLimit - TotalOut);
+bool TZipUnit::EmitBytes(const uint8_t* data, int32_t count) {
+  if (TotalOut + count > FEntryLimit) {
+    count = int32_t(FEntryLimit - TotalOut);
     FEntryOverrun = true;
   }
-  FBytesDone += pending;
-  if (!FTestOnly && pending > 0 && !WriteAll(FOutFd, OutWin + FlushStart, size_t(pending))) {
+  FBytesDone += count;
+  if (!FTestOnly && count > 0 && !WriteAll(FOutFd, data, size_t(count))) {
     SetWriteError();
     return false;
   }
-  if (pending != 0) {
-    TotalOut += pending;
-    RunCrc = Crc32Update(RunCrc, OutWin + FlushStart, size_t(pending));
+  if (count != 0) {
+    TotalOut += count;
+    RunCrc = Crc32Update(RunCrc, data, size_t(count));
   }
-  if (FEntryOverrun) return false;
+  return !FEntryOverrun;
+}
+
+// Writes what the decoder put into OutWin since the last flush and slides a full window back.
+bool TZipUnit::FlushOutput() {
+  if (!EmitBytes(OutWin + FlushStart, OutPos - FlushStart)) return false;
   if (OutPos >= kOutWinSize) {
     std::memmove(OutWin, OutWin + OutPos - kHistory, kHistory);
     OutPos = kHistory;
@@ -343,20 +347,21 @@ bool TZipUnit::FlushOutput() {
   return true;
 }
 
+// A stored entry needs no history: its bytes go from InBuf straight to the file.
 bool TZipUnit::CopyStored() {
   if (InLen - InPos < kBlockMargin && !RefillInput()) return false;
-  int64_t copied = 0;
-  while (copied < FEntrySize) {
+  int64_t left = FEntrySize;
+  while (left > 0) {
     if (InPos >= InLimit && !RefillInput()) return false;
-    if (OutPos >= kOutWinSize && !FlushOutput()) return false;
-    int64_t n = FEntrySize - copied;
-    if (n > InLimit - InPos) n = InLimit - InPos;
-    if (n > kOutWinSize - OutPos) n = kOutWinSize - OutPos;
-    std::memcpy(OutWin + OutPos, InBuf + InPos, size_t(n));
-    InPos += int32_t(n);
-    OutPos += int32_t(n);
-    copied += n;
+    const int32_t n = int32_t(std::min<int64_t>(left, InLimit - InPos));
+    if (TotalOut + n > FEntryLimit && n < left && InFileOfs + InPos + left > FArchive.Size()) {
+      // Declared past the end of the archive: a read error, however far it decodes first.
+      SetError(3, ReadErrorMessage());
+      return false;
+    }
+    if (!EmitBytes(InBuf + InPos, n)) return false;
+    InPos += n;
+    left -= n;
   }
-  if (TotalOut + (OutPos - FlushStart) >= FEntrySize) return FlushOutput();
   return true;
 }

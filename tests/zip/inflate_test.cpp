@@ -117,11 +117,36 @@ TEST_F(InflateTest, StoredBlocksEmptyAndAcrossRefillsAndFlushes) {
   s.FixedBlock(false);
   s.Literals(ToBytes("odd bit position"));
   s.End();
-  // Three blocks of 60000 bytes cross several 32 KiB refills and 64 KiB window flushes.
+  // Three blocks of 60000 bytes cross 64 KiB window flushes.
   s.StoredBlock(false, RandomBytes(60000, 1));
   s.StoredBlock(false, RandomBytes(60000, 2));
   s.StoredBlock(true, RandomBytes(60000, 3));
   ExpectDecodes(w.Bytes(), s.Plain);
+}
+
+// Long stored blocks are written without the output window; a compressed block after them must
+// still reach the last 32 KiB, whether they came from one stored block, from two (the first one's
+// tail never kept), or from a long and a short one, and also after blocks that straddle a refill.
+TEST_F(InflateTest, MatchesReachBackIntoStoredBlocksWrittenStraight) {
+  const std::vector<std::vector<size_t>> storedRuns = {
+      {40000}, {40000, 50000}, {40000, 20000}, {65535, 32768, 100}, {60000, 60000, 60000, 60000,
+      60000, 60000, 60000, 60000, 60000}};
+  uint32_t seed = 10;
+  for (const std::vector<size_t>& run : storedRuns) {
+    TBitWriter w;
+    TStreamBuilder s(w);
+    s.FixedBlock(false);
+    s.Literals(ToBytes("before the stored run"));
+    s.End();
+    for (size_t size : run) s.StoredBlock(false, RandomBytes(size, seed++));
+    s.FixedBlock(true);
+    s.Match(258, 32768);
+    s.Match(258, 1);
+    s.Match(10, 20000);
+    s.End();
+    SCOPED_TRACE(run.size());
+    ExpectDecodes(w.Bytes(), s.Plain);
+  }
 }
 
 TEST_F(InflateTest, LongestMatchAtTheWindowEndAndFarthestDistanceAcrossTheSlide) {

@@ -118,10 +118,11 @@ TEST_F(ZipRunTest, RunErrors) {
   EXPECT_EQ(RunZip({longName}), 1);
   EXPECT_EQ(Zip->ZipErrorMsg, "The structure of local file header is damaged!");
 
+  // The longest extra field a local header can carry is read whole.
   TTestEntry longExtra = StoredEntry("e", "1");
-  longExtra.LocalExtra = std::string(40000, 'e');
-  EXPECT_EQ(RunZip({longExtra}), 1);
-  EXPECT_EQ(Zip->ZipErrorMsg, "The structure of local file header is damaged!");
+  longExtra.LocalExtra = std::string(65535, 'e');
+  EXPECT_EQ(RunZip({longExtra}), 0);
+  EXPECT_EQ(Status(0), "Ok.");
 
   // The destination is a file: nothing can be created under it.
   WriteFile(Dir / "plain", "f");
@@ -165,7 +166,7 @@ TEST_F(ZipRunTest, WriteErrorDeletesThePartialFile) {
 }
 
 TEST_F(ZipRunTest, ProgressIsThrottledAndOnlyAtRefills) {
-  std::string big(1000000, 'p');
+  std::string big(8000000, 'p');
   for (size_t i = 0; i < big.size(); i += 7) big[i] = char(i);
   const std::vector<TTestEntry> entries = {StoredEntry("big.bin", big)};
   int calls = 0;
@@ -173,7 +174,7 @@ TEST_F(ZipRunTest, ProgressIsThrottledAndOnlyAtRefills) {
   gTickStep = 1;  // never 200 ms apart
   ASSERT_EQ(RunZip(entries, true, true, true, [&] { ++calls; }), 0);
   EXPECT_EQ(calls, 0);
-  gTickStep = 201;  // every refill is due: one call per 32 KiB of input
+  gTickStep = 201;  // every refill is due: one call per 256 KiB of input
   std::vector<int64_t> seen;
   ASSERT_EQ(RunZip(entries, true, true, true, [&] { seen.push_back(Progress().second); }), 0);
   EXPECT_GE(seen.size(), 25u);
@@ -183,7 +184,7 @@ TEST_F(ZipRunTest, ProgressIsThrottledAndOnlyAtRefills) {
 }
 
 TEST_F(ZipRunTest, BreakAndThrowingProgressStopTheRun) {
-  std::string big(500000, 'b');
+  std::string big(4000000, 'b');
   const std::vector<TTestEntry> entries = {StoredEntry("a.txt", "first"),
                                            StoredEntry("big.txt", big),
                                            StoredEntry("c.txt", "last")};
