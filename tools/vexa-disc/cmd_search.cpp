@@ -2,6 +2,7 @@
 // [--archive-key=N] DISCDIR PATTERN: runs the browser's own search over layout N of the
 // catalogue, or over the archive index, and prints the results in the order the search gives
 // them. Exit status 0 when something was found, 1 when nothing was, 2 for a usage error.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "browser/search/arch_search.h"
 #include "browser/search/search_current_disc.h"
 #include "base/code_page.h"
+#include "base/system_reason.h"
 #include "tools/vexa-disc/commands.h"
 #include "tools/vexa-disc/text_out.h"
 #include "tools/vexa-disc/tool_args.h"
@@ -90,15 +92,16 @@ int SearchArchiveIndex(const TSearchArgs& a, const std::string& pattern) {
     return 1;
   }
   bool found = false;
+  TFieldLines out(a.ArchiveKey);
   const auto print = [&](std::string_view line) {
-    const TArchiveRec e = ArchiveLineEntry(line, a.ArchiveKey);
-    PrintFields({e.ProgramName, e.DiscName, e.Directory, e.Description});
+    const TArchiveLineFields f = SplitArchiveLine(line);
+    out.Line({f.ProgramName, f.DiscName, f.Directory, f.Description});
     found = true;
   };
   std::string buffer;
   std::size_t held = 0;  // bytes of a line not complete yet, at the buffer's start
   for (bool last = false; !last;) {
-    buffer.resize(held + kReadPiece);
+    if (buffer.size() < held + kReadPiece) buffer.resize(held + kReadPiece);  // never shrinks
     const TResult<std::size_t> got = file.Value().Read(buffer.data() + held, kReadPiece);
     if (!got) {
       std::fprintf(stderr, "%s\n", got.Error().Message.c_str());
@@ -127,6 +130,10 @@ int SearchArchiveIndex(const TSearchArgs& a, const std::string& pattern) {
                      pattern, print);
     held = size - whole;
     if (whole > 0) std::memmove(buffer.data(), buffer.data() + whole, held);
+  }
+  if (!out.Flush()) {
+    std::fprintf(stderr, "vexa-disc: cannot write the results: %s\n", SystemReason(errno).c_str());
+    return 1;
   }
   return found ? 0 : 1;
 }

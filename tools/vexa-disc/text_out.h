@@ -2,6 +2,11 @@
 // and 0x7F written as \xHH (two upper-case hex digits), so every field stays on its line.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,3 +15,33 @@ std::string ToOutputText(std::string_view cp1250);
 
 // Writes the fields as one line to stdout: each field converted, separated by TAB, ending in LF.
 void PrintFields(const std::vector<std::string_view>& fields);
+
+// Many such lines, for output that may run to tens of megabytes: the fields may still be
+// scrambled with the archive index's one-byte key, and unscrambling, conversion and escaping
+// happen in one pass into a large buffer that goes to the stream in large pieces.
+class TFieldLines {
+ public:
+  explicit TFieldLines(unsigned char key = 0, std::FILE* to = stdout);
+  TFieldLines(const TFieldLines&) = delete;
+  TFieldLines& operator=(const TFieldLines&) = delete;
+  ~TFieldLines();
+
+  void Line(std::initializer_list<std::string_view> fields);
+  // Writes what is gathered; false when the stream refuses it.
+  bool Flush();
+
+ private:
+  struct TByteText {
+    unsigned char Size;
+    char Text[4];
+  };
+  void Append(std::string_view field);
+  void Reserve(std::size_t bytes);
+
+  std::array<TByteText, 256> FTexts{};
+  unsigned char FKey;
+  std::FILE* FTo;
+  std::unique_ptr<char[]> FBuffer;
+  std::size_t FUsed = 0;
+  bool FFailed = false;
+};
