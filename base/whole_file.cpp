@@ -28,12 +28,15 @@ TResult<std::string> ReadWholeFile(const std::string& path) {
   return ReadWholeFile(fd.Get(), path);
 }
 
-TResult<std::string> ReadWholeFile(int fd, const std::string& path,
-                                   const std::atomic<bool>* cancel) {
+namespace {
+
+// The loop behind both kinds of buffer (std::string clears what it adds, TByteBuffer does not).
+template <class TBuffer>
+TResult<TBuffer> ReadInto(int fd, const std::string& path, const std::atomic<bool>* cancel) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return FileError(path, errno);
   if (S_ISDIR(st.st_mode)) return FileError(path, EISDIR);
-  std::string bytes;
+  TBuffer bytes;
   try {
     // A regular file is read into a buffer of its size; anything else, or a file that grew
     // meanwhile, into one that doubles as it fills.
@@ -66,4 +69,16 @@ TResult<std::string> ReadWholeFile(int fd, const std::string& path,
     return TError{ENOMEM, path + ": Brak pamięci na bufor danych."};
   }
   return bytes;
+}
+
+}  // namespace
+
+TResult<std::string> ReadWholeFile(int fd, const std::string& path,
+                                   const std::atomic<bool>* cancel) {
+  return ReadInto<std::string>(fd, path, cancel);
+}
+
+TResult<TByteBuffer> ReadWholeFileBuffer(int fd, const std::string& path,
+                                         const std::atomic<bool>* cancel) {
+  return ReadInto<TByteBuffer>(fd, path, cancel);
 }

@@ -3,6 +3,7 @@
 // after start-up or after a command, so the disc can be ejected or swapped while the browser runs.
 #pragma once
 
+#include "base/byte_buffer.h"
 #include "base/result.h"
 
 #include <atomic>
@@ -17,3 +18,8 @@ TResult<std::string> ReadWholeFile(const std::string& path);
 // becomes true, the read stops at its next piece with ECANCELED.
 TResult<std::string> ReadWholeFile(int fd, const std::string& path,
                                    const std::atomic<bool>* cancel = nullptr);
+
+// The same into memory taken straight from the system, for files of tens of megabytes that are
+// read once and kept (the archive index).
+TResult<TByteBuffer> ReadWholeFileBuffer(int fd, const std::string& path,
+                                         const std::atomic<bool>* cancel = nullptr);

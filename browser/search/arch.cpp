@@ -83,8 +83,8 @@ TResult<TArchiveIndexFile> OpenArchiveFile(const std::filesystem::path& dir) {
   return opened;
 }
 
-TResult<std::string> TArchiveIndexFile::ReadAll(const std::atomic<bool>* cancel) const {
-  return ReadWholeFile(FFile.Get(), FPath.string(), cancel);
+TResult<TByteBuffer> TArchiveIndexFile::ReadAll(const std::atomic<bool>* cancel) const {
+  return ReadWholeFileBuffer(FFile.Get(), FPath.string(), cancel);
 }
 
 TResult<std::size_t> TArchiveIndexFile::Read(char* to, std::size_t size) const {
@@ -119,7 +119,7 @@ TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveK
   if (!file.IsOpen()) return Success();
   // The whole file comes into memory and the file is closed (when file goes, at the return):
   // nothing of the disc stays open while the browser runs.
-  TResult<std::string> bytes = file.ReadAll(cancel);
+  TResult<TByteBuffer> bytes = file.ReadAll(cancel);
   if (!bytes && bytes.Error().Code == ECANCELED) return Success();  // nobody waits for it
   if (!bytes) {
     FReadError = bytes.Error();
@@ -133,7 +133,8 @@ TStatus TArchive::ReadArchiveFile(TArchiveIndexFile file, unsigned char archiveK
 
 void TArchive::LoadArchiveBytes(std::string_view fileBytes, unsigned char archiveKey) {
   FreeArchive();
-  FBytes.assign(fileBytes);
+  FBytes.resize(fileBytes.size());
+  std::copy(fileBytes.begin(), fileBytes.end(), FBytes.data());
   FKey = archiveKey;
   Index(nullptr);
 }
@@ -141,14 +142,13 @@ void TArchive::LoadArchiveBytes(std::string_view fileBytes, unsigned char archiv
 void TArchive::FreeArchive() {
   FLineStarts.clear();
   FLineStarts.shrink_to_fit();
-  FBytes.clear();
-  FBytes.shrink_to_fit();
+  FBytes = TByteBuffer();
   FDataSize = 0;
   FReadError.reset();
 }
 
 bool TArchive::Index(const std::atomic<bool>* cancel) {
-  const std::string_view bytes = FBytes;
+  const std::string_view bytes = FBytes.View();
   // The data ends at the first 0x1A.
   const std::size_t stop = bytes.find(kEndOfData);
   FDataSize = stop == std::string_view::npos ? bytes.size() : stop;
@@ -159,6 +159,11 @@ bool TArchive::Index(const std::atomic<bool>* cancel) {
   const char* const end = data + FDataSize;
   const char* line = data;
   const char* nextCheck = data + kPieceSize;
+  // Room for the lines as many as the first piece's lines promise, so that the array is seldom
+  // moved while it grows (every move lands on fresh pages).
+  const std::size_t sample = std::min<std::size_t>(FDataSize, kPieceSize);
+  const auto sampled = static_cast<std::size_t>(std::count(data, data + sample, kCr));
+  FLineStarts.reserve((sampled + 1) * (FDataSize / (sample + 1) + 1) / 16 * 17 + 16);
   while (line < end) {
     if (line >= nextCheck) {
       if (Cancelled(cancel)) return false;
@@ -170,7 +175,7 @@ bool TArchive::Index(const std::atomic<bool>* cancel) {
     line = lineEnd + 1;
     if (line < end && *line == kLf) ++line;
   }
-  FLineStarts.shrink_to_fit();
+  if (FLineStarts.capacity() - FLineStarts.size() > FLineStarts.size() / 4) FLineStarts.shrink_to_fit();
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_buffer.h"
 #include "base/file_descriptor.h"
 #include "base/result.h"
 
@@ -64,7 +65,7 @@ class TArchiveIndexFile {
 
   // The bytes of the opened file from where it stands to its end, read into memory. An error
   // names the file and the system's reason; a cancel (when given and set) gives ECANCELED.
-  TResult<std::string> ReadAll(const std::atomic<bool>* cancel = nullptr) const;
+  TResult<TByteBuffer> ReadAll(const std::atomic<bool>* cancel = nullptr) const;
 
   // Reads the next at most size bytes of the file into to; 0 at its end. An error names the file
   // and the system's reason.
@@ -154,7 +155,7 @@ class TArchive {
   // or after hint are looked at (the search asks in ascending order).
   std::size_t LineAt(std::size_t offset, std::size_t hint = 0) const;
   // The index's data: the file's bytes up to the first 0x1A, scrambled.
-  std::string_view Data() const { return std::string_view(FBytes).substr(0, FDataSize); }
+  std::string_view Data() const { return FBytes.View().substr(0, FDataSize); }
   unsigned char Key() const { return FKey; }
 
   // Set when the index file could not be read (ReadArchiveFile failed): the index is empty, and
@@ -168,10 +169,10 @@ class TArchive {
 
   // The file's bytes, or a copy of bytes given in memory. The data is kept as a length, not a
   // view: a moved string may move its bytes (short strings live inside the object).
-  std::string FBytes;
+  TByteBuffer FBytes;
   std::size_t FDataSize = 0;
   std::optional<TError> FReadError;
-  std::vector<std::uint64_t> FLineStarts;
+  std::vector<std::uint64_t, THugePageAllocator<std::uint64_t>> FLineStarts;
   unsigned char FKey = 0;
 };
 

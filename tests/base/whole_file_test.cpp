@@ -48,6 +48,35 @@ TEST(WholeFile, GivesTheBytesOfEveryKindOfFileAndKeepsNothingOpen) {
   EXPECT_LE(status.Value().capacity(), status.Value().size() + status.Value().size() / 20 + 15);
 }
 
+// The buffer taken straight from the system holds the same bytes as the string, for a file
+// under and over a huge page, an empty one and one whose size says nothing, and keeps no more
+// than whole pages past them.
+TEST(WholeFile, TheSystemBufferHoldsTheSameBytes) {
+  TScratchDir scratch("whole");
+  std::string large(5'000'001, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 13 + i / 509);
+  const std::string paths[] = {(scratch.Path() / "large").string(),
+                               (scratch.Path() / "small").string(),
+                               (scratch.Path() / "empty").string(), "/proc/self/maps"};
+  std::ofstream(paths[0], std::ios::binary) << large;
+  std::ofstream(paths[1], std::ios::binary) << large.substr(0, 70'000);
+  std::ofstream(paths[2], std::ios::binary).flush();
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_GE(fd.Get(), 0);
+    TResult<TByteBuffer> buffer = ReadWholeFileBuffer(fd.Get(), path);
+    ASSERT_TRUE(buffer.Ok());
+    const std::string_view bytes = buffer.Value().View();
+    if (path == paths[3]) {
+      EXPECT_NE(bytes.find("[stack]"), std::string_view::npos);  // read to its end
+    } else {
+      EXPECT_EQ(bytes, ReadWholeFile(path).Value());
+    }
+    EXPECT_LT(buffer.Value().capacity(), bytes.size() + bytes.size() / 20 + 4096);
+  }
+}
+
 TEST(WholeFile, AnOpenedFileIsReadFromWhereItStandsAndACancelStopsTheRead) {
   TScratchDir scratch("whole");
   const std::string path = (scratch.Path() / "snd.dll").string();
