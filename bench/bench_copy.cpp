@@ -3,22 +3,25 @@
 //     window's directory walk (labels, progress and event handling included) and by the walk
 //     alone, against `cp -r` of the same tree;
 //   - an archive of about 100 MB of real files (made by Info-ZIP zip) unpacked by the copy
-//     window, against `vexa-disc unzip` of the same archive.
-// The window's figure is its copy, from the TimerCopy tick that starts it to the window's close;
-// the window waits for that first tick, 100 ms, by design, and that pause is printed apart
-// ("with start"), as it is no copying speed. Everything lives on /dev/shm, so the disk does not
-// blur the figures, and is removed at the end. The contenders of a comparison run in turn, round
-// after round, each round beginning with the next one, so that a burst of load from elsewhere on
-// the machine falls on all of them alike; the ratios printed at the end are the medians of the
-// rounds' ratios, with their lowest and highest, each beside its target. Processor times (ours:
-// the thread's, a peer's: the child's) are printed too: on a busy machine they scatter less than
-// the elapsed times, which the targets are about. Where cores differ in speed (virtual machines),
-// run it under `taskset -c N`: the peers then share the core.
+//     window, against `vexa-disc unzip` of the same archive;
+//   - both again with the disc as an ISO image (made by xorriso, mounted as the browser mounts
+//     it), against the same copies from the disc as a folder.
+// The headline figure of the window is what the user waits for, from the window's creation to
+// its close: the window waits for its first TimerCopy tick, 100 ms, by design, before it copies.
+// The copy alone, from that tick to the close, is printed for the record. Everything lives on
+// /dev/shm, so the disk does not blur the figures, and is removed at the end. The contenders of a
+// comparison run in turn, round after round, each round beginning with the next one, so that a
+// burst of load from elsewhere on the machine falls on all of them alike; the ratios printed at
+// the end are the medians of the rounds' ratios, with their lowest and highest, each beside its
+// target. Processor times (ours: the thread's, a peer's: the child's) are printed too: on a busy
+// machine they scatter less than the elapsed times, which the targets are about. Where cores
+// differ in speed (virtual machines), run it under `taskset -c N`: the peers then share the core.
 #include "bench/run_peer.h"
 #include "browser/copy/copy_walk.h"
 #include "browser/copy/host_copy.h"
 #include "browser/copy/u_kopiuj.h"
 #include "browser/ui/dialog_runner.h"
+#include "platform/disc_image.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -26,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -33,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,16 +49,18 @@ const fs::path kWork = "/dev/shm/vexa-bench-copy";
 constexpr std::uintmax_t kTreeBytes = 200ull << 20;
 constexpr std::uintmax_t kArchiveBytes = 100ull << 20;
 constexpr std::uintmax_t kLargestFile = 8ull << 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 #ifndef VEXA_DISC_PATH
 #define VEXA_DISC_PATH "vexa-disc"
 #endif
 
 // Copies regular files of /usr/share and /usr/lib (up to 8 MB each, links and hidden names left
-// out) into Dir, keeping their relative paths, until Total bytes are there.
+// out, and names that differ from one taken only in letter case) into Dir, keeping their
+// relative paths, until Total bytes are there.
 void CollectTree(const fs::path& dir, std::uintmax_t total) {
   std::uintmax_t collected = 0;
+  std::set<std::string> seen;
   for (const char* root : {"/usr/share", "/usr/lib"}) {
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
@@ -68,6 +75,10 @@ void CollectTree(const fs::path& dir, std::uintmax_t total) {
       const auto size = it->file_size(error);
       if (error || size > kLargestFile) continue;
       const fs::path target = dir / fs::path(root).filename() / fs::relative(path, root);
+      // Names that differ only in letter case are one name to the ZIP unit: the first is kept.
+      std::string folded = target.string();
+      for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!seen.insert(folded).second) continue;
       fs::create_directories(target.parent_path(), error);
       if (fs::copy_file(path, target, error)) collected += size;
     }
@@ -156,12 +167,14 @@ std::optional<TFigures> TimePeer(const std::string& name, const std::vector<std:
   return TFigures{{name, SecondsBetween(start, TClock::now())}, {name + kCpu, run.CpuSeconds}};
 }
 
-std::optional<TFigures> TimeWindow(const TCopyParams& params) {
+// Name: "copy window", or another name for the same window copying from elsewhere.
+std::optional<TFigures> TimeWindow(const TCopyParams& params,
+                                   const std::string& name = "copy window") {
   const TWindowRun run = RunWindow(params);
   if (!run.Ok) return std::nullopt;
-  return TFigures{{"copy window", run.Copying},
-                  {"copy window with start", run.WithStart},
-                  {"copy window" + kCpu, run.Cpu}};
+  return TFigures{{name + " without start", run.Copying},
+                  {name, run.WithStart},
+                  {name + kCpu, run.Cpu}};
 }
 
 // The figures of every round, by comparison, for the ratios at the end.
@@ -219,7 +232,9 @@ void PrintRatio(const std::string& comparison, const std::string& ours, const st
   const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
   std::printf("%-46s %.3f s / %.3f s = %.2fx (rounds %.2f to %.2f)", (ours + " : " + anchor).c_str(),
               Median(oursSeconds), Median(anchorSeconds), Median(ratios), *lowest, *highest);
-  if (target > 0) std::printf(" target <= %.2fx", target);
+  if (target > 0) {
+    std::printf(" target <= %.2fx %s", target, Median(ratios) <= target ? "met" : "NOT MET");
+  }
   std::printf("\n");
 }
 
@@ -270,6 +285,26 @@ int main(int argc, char** argv) {
         return TimePeer("vexa-disc unzip", {VEXA_DISC_PATH, "unzip", archive.string(), out.string()});
       },
   };
+  // The same disc as an ISO image, mounted as the browser mounts it.
+  const fs::path image = kWork / "disc.iso";
+  RunPeer({"xorriso", "-as", "mkisofs", "-quiet", "-R", "-J", "-o", image.string(),
+           (kWork / "disc").string()});
+  TResult<TMountedImage> mounted = MountDiscImage(image.string(), SystemImageMounters());
+  if (!mounted) {
+    std::fprintf(stderr, "the image cannot be mounted: %s\n", mounted.Error().Message.c_str());
+    fs::remove_all(kWork);
+    return 1;
+  }
+  const std::string imageDisc = mounted.Value().MountPoint();
+  const TCopyParams imageTreeParams{imageDisc + "/TREE/", target, treeParams.CopySize};
+  const TCopyParams imageArchiveParams{imageDisc + "/ARCHIWUM.ZIP", target, 0};
+  const std::vector<TContender> imageContenders = {
+      [&] { return TimeWindow(treeParams, "tree from the folder"); },
+      [&] { return TimeWindow(imageTreeParams, "tree from the image"); },
+      [&] { return TimeWindow(archiveParams, "archive from the folder"); },
+      [&] { return TimeWindow(imageArchiveParams, "archive from the image"); },
+  };
+
   benchmark::RegisterBenchmark("Tree", [&](benchmark::State& st) {
     Compare(st, "Tree", out, treeContenders);
   })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
@@ -277,17 +312,26 @@ int main(int argc, char** argv) {
     Compare(st, "Archive", out, archiveContenders);
   })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 
+  benchmark::RegisterBenchmark("Image", [&](benchmark::State& st) {
+    Compare(st, "Image", out, imageContenders);
+  })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\ntree: %.1f MB, archive: %.1f MB packed; medians of %d rounds\n",
               treeParams.CopySize / 1048576.0, fs::file_size(archive) / 1048576.0, kRounds);
-  PrintRatio("Tree", "copy window", "cp -r", 1.0);
-  PrintRatio("Tree", "CopyDirectory walk", "cp -r", 1.0);
-  PrintRatio("Tree", "copy window with start", "cp -r", 0);
+  PrintRatio("Tree", "copy window", "cp -r", 0.9);
+  PrintRatio("Tree", "copy window without start", "cp -r", 0);
+  PrintRatio("Tree", "CopyDirectory walk", "cp -r", 0);
   PrintRatio("Tree", "copy window" + kCpu, "cp -r" + kCpu, 0);
   PrintRatio("Tree", "CopyDirectory walk" + kCpu, "cp -r" + kCpu, 0);
   PrintRatio("Archive", "copy window", "vexa-disc unzip", 1.1);
-  PrintRatio("Archive", "copy window with start", "vexa-disc unzip", 0);
+  PrintRatio("Archive", "copy window without start", "vexa-disc unzip", 0);
   PrintRatio("Archive", "copy window" + kCpu, "vexa-disc unzip" + kCpu, 0);
+  PrintRatio("Image", "tree from the image", "tree from the folder", 1.5);
+  PrintRatio("Image", "archive from the image", "archive from the folder", 1.5);
+  PrintRatio("Image", "tree from the image" + kCpu, "tree from the folder" + kCpu, 0);
+  PrintRatio("Image", "archive from the image" + kCpu, "archive from the folder" + kCpu, 0);
+  mounted.Value() = TMountedImage();  // unmounted before the files go
   fs::remove_all(kWork);
   benchmark::Shutdown();
   return 0;

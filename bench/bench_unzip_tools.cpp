@@ -1,22 +1,26 @@
-// `vexa-disc unzip` against bsdtar, 7z and Info-ZIP unzip, each unpacking the same archive of
-// about 100 MB of real files into a tmpfs directory: once as one 100 MB entry, once as a tree
-// of a few thousand files (both made by Info-ZIP zip at its default level 6). Prints the time
-// ratios against each peer at the end of the run.
+// `vexa-disc unzip` against bsdtar, 7z and Info-ZIP unzip, each unpacking the same archive into
+// a tmpfs directory: about 100 MB of real files as one entry and as a tree of a few thousand
+// files (both made by Info-ZIP zip at its default level 6), and one 100 MB entry of random bytes
+// (Deflate at level 6: stored blocks). The tools run in interleaved rounds; the ratios against
+// bsdtar are printed beside their targets, the others for the record.
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "bench/interleaved_rounds.h"
 #include "bench/run_peer.h"
-#include "bench/ratio_reporter.h"
 #include "bench/zip_bench_corpus.h"
+#include "tests/zip/zip_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kWork = "/dev/shm/vexa-bench-unzip";
+constexpr int kRounds = 9;
+TInterleavedRounds gRounds;
 
 #ifndef VEXA_DISC_PATH
 #define VEXA_DISC_PATH "vexa-disc"
@@ -47,26 +51,29 @@ const TTool kTools[] = {
      }},
 };
 
+// One run of a tool into an empty folder, its wall time; the output goes before the next run.
+std::optional<double> TimeTool(const TTool& tool, const std::string& archive) {
+  const fs::path out = kWork / ("out-" + tool.Name);
+  std::error_code ec;
+  fs::remove_all(out, ec);
+  fs::create_directories(out, ec);
+  const auto start = std::chrono::steady_clock::now();
+  const TPeerRun run = RunPeer(tool.Command(archive, out.string()));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fs::remove_all(out, ec);
+  if (!run.Ok) return std::nullopt;
+  return seconds;
+}
+
 void Register(const std::string& corpus, const std::string& archive) {
-  for (const TTool& tool : kTools) {
-    benchmark::RegisterBenchmark(("Unzip/" + corpus + "/" + tool.Name).c_str(),
-                                 [&tool, archive](benchmark::State& st) {
-      const fs::path out = kWork / ("out-" + tool.Name);
-      double cpuTotal = 0;
-      for (auto _ : st) {
-        fs::remove_all(out);
-        fs::create_directories(out);
-        const auto start = std::chrono::steady_clock::now();
-        const TPeerRun run = RunPeer(tool.Command(archive, out.string()));
-        if (!run.Ok) st.SkipWithError("tool failed");
-        cpuTotal += run.CpuSeconds;
-        st.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      }
-      st.counters["child_cpu"] = cpuTotal / double(st.iterations());
-      fs::remove_all(out);
-    })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-  }
+  benchmark::RegisterBenchmark(("Unzip/" + corpus).c_str(), [corpus, archive](benchmark::State& st) {
+    std::vector<TContender> contenders;
+    for (const TTool& tool : kTools) {
+      contenders.push_back({tool.Name, [&tool, archive] { return TimeTool(tool, archive); }});
+    }
+    gRounds.Run(st, corpus, contenders);
+  })->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -95,19 +102,27 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "%zu files, archives: %ju and %ju bytes\n", files.size(),
                uintmax_t(fs::file_size(treeZip)), uintmax_t(fs::file_size(oneZip)));
 
-  Register("one-entry", oneZip);
-  Register("tree", treeZip);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n== ratios (vexa-disc / peer: wall time, then CPU time of the programs)\n");
-  for (const char* corpus : {"one-entry", "tree"}) {
-    for (const char* peer : {"bsdtar", "7z", "unzip"}) {
-      const std::string label = std::string(corpus) + ": vexa-disc / " + peer;
-      const std::string ours = std::string("Unzip/") + corpus + "/vexa-disc";
-      const std::string anchor = std::string("Unzip/") + corpus + "/" + peer;
-      reporter.PrintRatio(label, ours, anchor, false);
-      reporter.PrintCpuRatio(label, ours, anchor);
-    }
+  const std::string randomZip = (kWork / "random.zip").string();
+  {
+    const TBenchBytes random = RandomBytes(100u << 20);
+    const TBytes zip = BuildZip({DeflateEntry("random.bin", ZlibDeflate(random, 6), random)});
+    std::ofstream(randomZip, std::ios::binary)
+        .write(reinterpret_cast<const char*>(zip.data()), std::streamsize(zip.size()));
+  }
+
+  const struct {
+    const char* Corpus;
+    std::string Archive;
+    double Target;  // against bsdtar
+  } corpora[] = {{"one-entry", oneZip, 0.75}, {"tree", treeZip, 0.75}, {"random", randomZip, 0.65}};
+  for (const auto& c : corpora) Register(c.Corpus, c.Archive);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("\n== ratios (vexa-disc / peer, wall time), medians of %d interleaved rounds\n",
+              kRounds);
+  for (const auto& c : corpora) {
+    gRounds.PrintRatio(c.Corpus, "vexa-disc", "bsdtar", c.Target);
+    gRounds.PrintRatio(c.Corpus, "vexa-disc", "7z", 0);
+    gRounds.PrintRatio(c.Corpus, "vexa-disc", "unzip", 0);
   }
   fs::remove_all(kWork);
   benchmark::Shutdown();

@@ -82,7 +82,8 @@ class TInterleavedRounds {
     return MedianOf(Values(comparison, [&](const auto& round) { return Get(round, name); }));
   }
 
-  // "ours / anchor", the median of the rounds' ratios with their range, and the target.
+  // "ours / anchor", the median of the rounds' ratios with their range, and the target (none
+  // when it is 0: a figure for the record).
   void PrintRatio(const std::string& comparison, const std::string& ours,
                   const std::string& anchor, double target) const {
     const std::vector<double> ratios = Values(comparison, [&](const auto& round) {
@@ -92,10 +93,14 @@ class TInterleavedRounds {
     if (ratios.empty()) return;
     const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
     const double ratio = MedianOf(ratios);
-    std::printf("%-60s %8.2f ms / %8.2f ms = %5.2fx (rounds %.2f to %.2f)  target <= %.2fx  %s\n",
+    char verdict[64] = "for the record";
+    if (target > 0) {
+      std::snprintf(verdict, sizeof verdict, "target <= %.2fx  %s", target,
+                    ratio <= target ? "met" : "NOT MET");
+    }
+    std::printf("%-60s %8.2f ms / %8.2f ms = %5.2fx (rounds %.2f to %.2f)  %s\n",
                 (comparison + ": " + ours + " : " + anchor).c_str(), Median(comparison, ours) * 1e3,
-                Median(comparison, anchor) * 1e3, ratio, *lowest, *highest, target,
-                ratio <= target ? "met" : "NOT MET");
+                Median(comparison, anchor) * 1e3, ratio, *lowest, *highest, verdict);
   }
 
   static double MedianOf(std::vector<double> values) {

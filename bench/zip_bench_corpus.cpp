@@ -1,10 +1,12 @@
 #include "bench/zip_bench_corpus.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -35,12 +37,17 @@ std::vector<TCorpusFile> CollectRealFiles(uint64_t total, uint64_t minSize, uint
     }
     perRoot.push_back(std::move(list));
   }
-  std::vector<std::string> seen;
+  // The ZIP unit takes names that differ only in letter case for one file and skips the second:
+  // the corpus keeps the first of them, so that every tool unpacks every entry.
+  std::set<std::string> seen;
   for (size_t i = 0; sum < total; ++i) {
     bool any = false;
     for (auto& list : perRoot) {
       if (i < list.size() && sum < total) {
         any = true;
+        std::string folded = list[i].RelativePath;
+        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!seen.insert(folded).second) continue;
         files.push_back(list[i]);
         sum += list[i].Size;
       }
