@@ -1,18 +1,24 @@
 // Deflate decoding, CRC-32 and traditional decryption of the ZIP unit against zlib and
 // libdeflate, on about 50 MB of mixed real files compressed at level 6, a highly compressible
-// log and random bytes. Prints the ratios at the end of the run.
+// log and random bytes (stored blocks). Prints the ratios at the end of the run.
 //
 // "vexa" is a whole test-mode run of the ZIP unit over a one-entry archive held in memory
-// (reading, decoding, the window slides and the CRC-32); the anchors decode a buffer in one
-// call, once without and once with their CRC-32.
+// (reading, decoding, the window slides and the CRC-32), its output going through its 64 KiB
+// window and no further. zlib decodes the same stream into a 64 KiB buffer that it fills again
+// and again, with the CRC-32 of each piece, as ours does; libdeflate, which decodes only whole
+// buffers, into one buffer of the whole output, faulted in before the rounds, then the CRC-32.
+// The three run in interleaved rounds (interleaved_rounds.h), each ratio with its range.
 #include <libdeflate.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "bench/interleaved_rounds.h"
 #include "bench/ratio_reporter.h"
 #include "bench/zip_bench_corpus.h"
 #include "browser/zip/crc32.h"
@@ -40,51 +46,70 @@ std::string MemoryFile(const TBenchBytes& bytes) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-void RegisterInflate(TCase& c) {
-  benchmark::RegisterBenchmark(("Inflate/vexa/" + c.Name).c_str(), [&c](benchmark::State& st) {
-    auto zip = std::make_unique<TZipUnit>();
-    for (auto _ : st) {
-      zip->OpenZip(c.ArchivePath);
-      zip->UnzipFiles("/nonexistent/", "", true, true, true, nullptr);
-      if (zip->ZipItems[0].Status != "Ok.") st.SkipWithError("decoding failed");
-      zip->CloseZip();
-    }
-    st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(c.Plain.size()));
-  })->Unit(benchmark::kMillisecond);
-  for (bool withCrc : {false, true}) {
-    const std::string suffix = withCrc ? "+crc/" : "/";
-    benchmark::RegisterBenchmark(("Inflate/zlib" + suffix + c.Name).c_str(),
-                                 [&c, withCrc](benchmark::State& st) {
-      TBenchBytes out(c.Plain.size());
-      for (auto _ : st) {
-        z_stream z{};
-        inflateInit2(&z, -15);
-        z.next_in = c.Stream.data();
-        z.avail_in = uInt(c.Stream.size());
-        z.next_out = out.data();
-        z.avail_out = uInt(out.size());
-        if (inflate(&z, Z_FINISH) != Z_STREAM_END) st.SkipWithError("zlib failed");
-        inflateEnd(&z);
-        if (withCrc) benchmark::DoNotOptimize(crc32(0, out.data(), uInt(out.size())));
-      }
-      st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(c.Plain.size()));
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Inflate/libdeflate" + suffix + c.Name).c_str(),
-                                 [&c, withCrc](benchmark::State& st) {
-      TBenchBytes out(c.Plain.size());
-      libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-      for (auto _ : st) {
-        size_t got = 0;
-        if (libdeflate_deflate_decompress(d, c.Stream.data(), c.Stream.size(), out.data(),
-                                          out.size(), &got) != LIBDEFLATE_SUCCESS) {
-          st.SkipWithError("libdeflate failed");
-        }
-        if (withCrc) benchmark::DoNotOptimize(libdeflate_crc32(0, out.data(), out.size()));
-      }
-      libdeflate_free_decompressor(d);
-      st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(c.Plain.size()));
-    })->Unit(benchmark::kMillisecond);
+constexpr int kRounds = 15;
+constexpr size_t kWindow = 65536;
+TInterleavedRounds gRounds;
+
+using TClock = std::chrono::steady_clock;
+
+double Since(TClock::time_point start) {
+  return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+std::optional<double> DecodeVexa(TZipUnit& zip, const TCase& c) {
+  const auto start = TClock::now();
+  zip.OpenZip(c.ArchivePath);
+  zip.UnzipFiles("/nonexistent/", "", true, true, true, nullptr);
+  const bool ok = zip.ZipItems[0].Status == "Ok.";
+  zip.CloseZip();
+  if (!ok) return std::nullopt;
+  return Since(start);
+}
+
+std::optional<double> DecodeZlib(const TCase& c, TBenchBytes& window) {
+  const auto start = TClock::now();
+  z_stream z{};
+  inflateInit2(&z, -15);
+  z.next_in = const_cast<uint8_t*>(c.Stream.data());
+  z.avail_in = uInt(c.Stream.size());
+  uLong crc = crc32(0, nullptr, 0);
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = window.data();
+    z.avail_out = uInt(window.size());
+    rc = inflate(&z, Z_NO_FLUSH);
+    crc = crc32(crc, window.data(), uInt(window.size() - z.avail_out));
   }
+  inflateEnd(&z);
+  benchmark::DoNotOptimize(crc);
+  if (rc != Z_STREAM_END) return std::nullopt;
+  return Since(start);
+}
+
+std::optional<double> DecodeLibdeflate(const TCase& c, libdeflate_decompressor* d,
+                                       TBenchBytes& out) {
+  const auto start = TClock::now();
+  size_t got = 0;
+  if (libdeflate_deflate_decompress(d, c.Stream.data(), c.Stream.size(), out.data(), out.size(),
+                                    &got) != LIBDEFLATE_SUCCESS) {
+    return std::nullopt;
+  }
+  benchmark::DoNotOptimize(libdeflate_crc32(0, out.data(), got));
+  return Since(start);
+}
+
+void RegisterInflate(TCase& c) {
+  benchmark::RegisterBenchmark(("Inflate/" + c.Name).c_str(), [&c](benchmark::State& st) {
+    auto zip = std::make_unique<TZipUnit>();
+    TBenchBytes window(kWindow, 0);
+    TBenchBytes out(c.Plain.size(), 0);  // faulted in
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    gRounds.Run(st, c.Name,
+                {{"vexa", [&] { return DecodeVexa(*zip, c); }},
+                 {"zlib+crc", [&] { return DecodeZlib(c, window); }},
+                 {"libdeflate+crc", [&] { return DecodeLibdeflate(c, d, out); }}});
+    libdeflate_free_decompressor(d);
+  })->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -143,13 +168,15 @@ int main(int argc, char** argv) {
 
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n== ratios (ours / anchor, throughput)\n");
-  for (const TCase& c : cases) {
-    for (const char* anchor : {"zlib", "zlib+crc", "libdeflate", "libdeflate+crc"}) {
-      reporter.PrintRatio("inflate " + c.Name + ": vexa / " + anchor, "Inflate/vexa/" + c.Name,
-                          std::string("Inflate/") + anchor + "/" + c.Name, true);
-    }
-  }
+  std::printf("\n== Deflate: time ratios (ours / anchor), medians of %d interleaved rounds\n",
+              kRounds);
+  gRounds.PrintRatio("mixed", "vexa", "libdeflate+crc", 1.25);
+  gRounds.PrintRatio("mixed", "vexa", "zlib+crc", 0);
+  gRounds.PrintRatio("random", "vexa", "zlib+crc", 0.9);
+  gRounds.PrintRatio("random", "vexa", "libdeflate+crc", 1.3);
+  gRounds.PrintRatio("text", "vexa", "libdeflate+crc", 0);
+  gRounds.PrintRatio("text", "vexa", "zlib+crc", 0);
+  std::printf("\n== CRC-32 and decryption (throughput)\n");
   reporter.PrintRatio("crc32: vexa / zlib", "Crc32/vexa", "Crc32/zlib", true);
   reporter.PrintRatio("crc32: vexa / libdeflate", "Crc32/vexa", "Crc32/libdeflate", true);
   reporter.PrintRatio("crc32: one-byte table / zlib", "Crc32/vexa-byte-table", "Crc32/zlib", true);

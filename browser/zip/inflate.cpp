@@ -60,10 +60,12 @@ void TZipUnit::Inflate() {
         ok = InflateStored();
         break;
       case 1:
+        SyncHistory();
         RestoreFixedTables(FTables);
         ok = InflateCodes();
         break;
       case 2: {
+        SyncHistory();
         int hlit = 0;
         int hdist = 0;
         ok = ReadDynamicHeader(hlit, hdist) && ReadCodeLengths(hlit + hdist) &&
@@ -83,29 +85,24 @@ void TZipUnit::Inflate() {
   }
 }
 
-// A stored block that lies whole in InBuf and is at least a history long is written from InBuf
-// straight to the file; only its last 32 KiB are kept in OutWin as the history, and not even
-// those when the next block is another such stored block that replaces them. Shorter blocks,
-// and blocks that reach past the buffered data, go through OutWin.
+// A stored block that lies whole in InBuf is written from InBuf straight to the file and kept
+// there as a piece of the history; OutWin gets the history's last 32 KiB only when it is written
+// next or InBuf moves on (SyncHistory). A block that reaches past the buffered data goes through
+// OutWin.
 bool TZipUnit::InflateStored() {
   AlignToByte();
   if (InPos >= InLimit && !RefillInput()) return false;
   uint32_t left = ReadLe16(InBuf + InPos);
   InPos += 4;  // LEN and NLEN; NLEN is not compared
-  if (left >= uint32_t(kHistory) && InLimit - InPos < int32_t(left)) {
-    if (!RefillInput()) return false;
-  }
-  if (left >= uint32_t(kHistory) && InLimit - InPos >= int32_t(left)) {
+  if (left > 0 && InLimit - InPos < int32_t(left) && !RefillInput()) return false;
+  if (InLimit - InPos >= int32_t(left)) {
     if (OutPos != FlushStart && !FlushOutput()) return false;
-    const uint8_t* const data = InBuf + InPos;
-    if (!EmitBytes(data, int32_t(left))) return false;
+    if (!EmitBytes(InBuf + InPos, int32_t(left))) return false;
+    AddStoredPiece(InPos, int32_t(left));
     InPos += int32_t(left);
-    if (!NextBlockIsLongStored()) {
-      std::memcpy(OutWin, data + left - kHistory, kHistory);
-      OutPos = FlushStart = kHistory;
-    }
     return true;
   }
+  SyncHistory();
   while (left > 0) {
     if (InPos >= InLimit && !RefillInput()) return false;
     if (OutPos >= kOutWinSize && !FlushOutput()) return false;
@@ -121,12 +118,40 @@ bool TZipUnit::InflateStored() {
   return true;
 }
 
-// After a stored block the position is byte-aligned: the next header's type bits and, for a
-// stored block, its LEN follow in the next three bytes.
-bool TZipUnit::NextBlockIsLongStored() const {
-  if (TotalOut >= FEntrySize || InLimit - InPos < 3) return false;
-  const uint8_t header = InBuf[InPos];
-  return ((header >> 1) & 3) == 0 && ReadLe16(InBuf + InPos + 1) >= uint32_t(kHistory);
+// Pieces older than the history's last 32 KiB are dropped; a full list is copied out first.
+void TZipUnit::AddStoredPiece(int32_t start, int32_t size) {
+  if (size == 0) return;
+  if (FStoredPieceCount == kMaxStoredPieces) SyncHistory();
+  FStoredPieces[FStoredPieceCount++] = {start, size};
+  FStoredPieceBytes += size;
+  while (FStoredPieceBytes - FStoredPieces[0].Size >= kHistory) {
+    FStoredPieceBytes -= FStoredPieces[0].Size;
+    std::memmove(FStoredPieces, FStoredPieces + 1, sizeof(TStoredPiece) * size_t(--FStoredPieceCount));
+  }
+}
+
+// Brings OutWin up to the output: its last 32 KiB (or all the entry's bytes, while there are
+// fewer) end at OutPos, as the match copies expect. Until then the pieces' bytes are the newest.
+void TZipUnit::SyncHistory() {
+  if (FStoredPieceCount == 0) return;
+  int32_t skip = 0;  // of the oldest piece, when the pieces hold more than the history
+  int32_t keep = 0;  // bytes of OutWin kept before the pieces
+  if (FStoredPieceBytes >= kHistory) {
+    skip = int32_t(FStoredPieceBytes - kHistory);
+  } else {
+    keep = std::min<int32_t>(OutPos, kHistory - int32_t(FStoredPieceBytes));
+    std::memmove(OutWin, OutWin + OutPos - keep, size_t(keep));
+  }
+  int32_t at = keep;
+  for (int i = 0; i < FStoredPieceCount; ++i) {
+    const int32_t from = i == 0 ? skip : 0;
+    const int32_t n = FStoredPieces[i].Size - from;
+    std::memcpy(OutWin + at, InBuf + FStoredPieces[i].Start + from, size_t(n));
+    at += n;
+  }
+  OutPos = FlushStart = at;
+  FStoredPieceCount = 0;
+  FStoredPieceBytes = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -163,7 +163,8 @@ class TZipUnit {
   // The Deflate decoder (inflate.cpp). The block routines return false to end the entry.
   void Inflate();
   bool InflateStored();
-  bool NextBlockIsLongStored() const;
+  void AddStoredPiece(int32_t start, int32_t size);
+  void SyncHistory();
   bool InflateCodes();
   bool ReadDynamicHeader(int& hlit, int& hdist);
   bool ReadCodeLengths(int total);
@@ -228,6 +229,16 @@ class TZipUnit {
 
   // Output window: the last 32 KiB stay behind OutPos as Deflate history.
   uint8_t OutWin[kOutWinSize + kOutWinSpare] = {};
+  // Stored data written straight from InBuf whose bytes the history still needs: it is copied
+  // into OutWin only when OutWin is written next or InBuf moves on (SyncHistory).
+  struct TStoredPiece {
+    int32_t Start;  // in InBuf
+    int32_t Size;
+  };
+  static constexpr int kMaxStoredPieces = 16;
+  TStoredPiece FStoredPieces[kMaxStoredPieces] = {};
+  int FStoredPieceCount = 0;
+  int64_t FStoredPieceBytes = 0;
   int32_t OutPos = 0;
   int32_t FlushStart = 0;
   int64_t TotalOut = 0;

@@ -156,6 +156,8 @@ void TZipUnit::ExtractEntry() {
   RunCrc = 0xFFFFFFFF;
   FlushStart = 0;
   OutPos = 0;
+  FStoredPieceCount = 0;
+  FStoredPieceBytes = 0;
   if (FEntryMethod == kMethodStored) {
     CopyStored();
   } else if (FEntryMethod == kMethodDeflate) {
@@ -271,6 +273,7 @@ bool TZipUnit::FillInput(int64_t offset) {
 // break request is honoured. On success InPos < InLimit: an archive that ends while its data
 // is still needed is a read error, so no reader ever looks past the valid bytes.
 bool TZipUnit::RefillInput() {
+  SyncHistory();  // the stored pieces' bytes are about to leave InBuf
   const uint32_t now = FTickSource();
   if (now - FLastTick > kProgressInterval) {
     FLastTick = now;

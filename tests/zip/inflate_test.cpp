@@ -124,19 +124,26 @@ TEST_F(InflateTest, StoredBlocksEmptyAndAcrossRefillsAndFlushes) {
   ExpectDecodes(w.Bytes(), s.Plain);
 }
 
-// Long stored blocks are written without the output window; a compressed block after them must
-// still reach the last 32 KiB, whether they came from one stored block, from two (the first one's
-// tail never kept), or from a long and a short one, and also after blocks that straddle a refill.
+// Stored blocks are written without the output window; a compressed block after them must still
+// reach the last 32 KiB, whether they came from one stored block or many, long or short (the
+// history then partly from the compressed block before them), more blocks than the decoder keeps
+// track of at once, and blocks that straddle a refill of the input.
 TEST_F(InflateTest, MatchesReachBackIntoStoredBlocksWrittenStraight) {
   const std::vector<std::vector<size_t>> storedRuns = {
-      {40000}, {40000, 50000}, {40000, 20000}, {65535, 32768, 100}, {60000, 60000, 60000, 60000,
-      60000, 60000, 60000, 60000, 60000}};
+      {40000},
+      {40000, 50000},
+      {40000, 20000},
+      {65535, 32768, 100},
+      {5000},
+      {16000, 16000, 16000, 16000},
+      std::vector<size_t>(40, 1000),
+      std::vector<size_t>(9, 60000)};
   uint32_t seed = 10;
   for (const std::vector<size_t>& run : storedRuns) {
     TBitWriter w;
     TStreamBuilder s(w);
     s.FixedBlock(false);
-    s.Literals(ToBytes("before the stored run"));
+    s.Literals(RandomBytes(40000, seed++));
     s.End();
     for (size_t size : run) s.StoredBlock(false, RandomBytes(size, seed++));
     s.FixedBlock(true);
