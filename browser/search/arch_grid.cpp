@@ -4,11 +4,8 @@
 #include "browser/search/arch_grid_order.h"
 #include "browser/ui/qt_text.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QLocale>
 #include <QStyle>
 
 #include <algorithm>

@@ -1,12 +1,13 @@
 // The grid of the archive results window: a table of the hits of an archive search with a header
 // row, shown through a model of our own. A row is one hit: the number of its line in the loaded
-// archive index (4 bytes, kept twice: in the rows' order and in the index's), and its four texts (program name, disc name, directory, description)
-// are taken from the index's scrambled bytes only when asked for, so that hundreds of thousands
-// of rows cost little memory and only the visible cells are ever converted for the screen. It
-// gives the results window the operations it needs: hidden columns that keep their data, sorting
-// by a column with the Polish collation and a sort indicator, sorting by a header click (a second
-// click on the same header reverses the order), column widths sized to the widest text, and the
-// last visible column stretched to the grid's width.
+// archive index (4 bytes, kept twice: in the rows' order and in the index's). Its four texts
+// (program name, disc name, directory, description) are taken from the index's scrambled bytes
+// only when asked for, so that hundreds of thousands of rows cost little memory and only the
+// visible cells are ever converted for the screen. It gives the results window the operations it
+// needs: hidden columns that keep their data, sorting by a column with the Polish collation and a
+// sort indicator, sorting by a header click (a second click on the same header reverses the
+// order), column widths sized to the widest text, and the last visible column stretched to the
+// grid's width.
 //
 // Rows here are the data rows only: row 0 is the first row under the header.
 #pragma once

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr unsigned char kLStroke = 0xB3;       // ł
+constexpr unsigned char kLStroke = 0xB3;         // ł
 constexpr unsigned char kCapitalLStroke = 0xA3;  // Ł
 
 QString CharacterOf(unsigned char byte) {
@@ -40,7 +40,6 @@ bool OneWeight(unsigned char byte) {
 
 TArchGridCollation::TArchGridCollation(unsigned char key)
     : FKey(key), FCollator(QLocale(QLocale::Polish, QLocale::Poland)) {
-  std::vector<QString> characters;
   std::vector<unsigned char> bytes;
   for (int byte = 0; byte < 256; ++byte) {
     if (OneWeight(static_cast<unsigned char>(byte))) bytes.push_back(static_cast<unsigned char>(byte));
