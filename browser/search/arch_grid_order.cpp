@@ -65,7 +65,7 @@ TArchGridCollation::TArchGridCollation(unsigned char key)
 
 bool TArchGridCollation::MakeKey(std::string_view text, TKey& key) const {
   key = {};
-  for (std::size_t i = 0; i < static_cast<std::size_t>(8 * kKeyWords); ++i) {
+  for (std::size_t i = 0; i < 8 * kKeyWords; ++i) {
     const std::uint8_t w = Weight(text, i);
     key[i / 8] |= static_cast<std::uint64_t>(w) << (8 * (7 - i % 8));
     if (w == kOther) return false;
@@ -86,9 +86,9 @@ int TArchGridCollation::Compare(std::string_view a, std::string_view b) const {
 }
 
 int TArchGridCollation::CompareKeyed(const TKeyed& a, const TKeyed& b) const {
-  for (int word = 0; word < kKeyWords; ++word) {
-    const std::uint64_t ka = a.Key[static_cast<std::size_t>(word)];
-    const std::uint64_t kb = b.Key[static_cast<std::size_t>(word)];
+  for (std::size_t word = 0; word < kKeyWords; ++word) {
+    const std::uint64_t ka = a.Key[word];
+    const std::uint64_t kb = b.Key[word];
     if (ka == kb) continue;
     // Every weight before the first difference is a primary weight in both texts (a key ends at
     // its text's end or at its first other character, with zeros after it).
@@ -119,14 +119,20 @@ std::vector<std::uint32_t> TArchGridCollation::SortLines(const std::vector<TArch
     (MakeKey(item.Text, keyed.Key) ? weighed : others).push_back(keyed);
   }
   std::sort(weighed.begin(), weighed.end(), [&](const TKeyed& a, const TKeyed& b) {
-    if (a.Key != b.Key) return descending ? a.Key > b.Key : a.Key < b.Key;
+    for (std::size_t w = 0; w < kKeyWords; ++w) {
+      if (a.Key[w] != b.Key[w]) return descending ? a.Key[w] > b.Key[w] : a.Key[w] < b.Key[w];
+    }
     return a.Line < b.Line;
   });
   // Texts with equal keys: equal bytes are in order already; the rest (texts longer than the key,
   // or different only in accents or letter case) are ordered with their texts.
   for (auto run = weighed.begin(); run != weighed.end();) {
-    const auto runEnd = std::find_if(run + 1, weighed.end(),
-                                     [&](const TKeyed& k) { return k.Key != run->Key; });
+    const auto runEnd = std::find_if(run + 1, weighed.end(), [&](const TKeyed& k) {
+      for (std::size_t w = 0; w < kKeyWords; ++w) {
+        if (k.Key[w] != run->Key[w]) return true;
+      }
+      return false;
+    });
     if (runEnd - run > 1) {
       const bool whole = (run->Key.back() & 0xFF) <= kEnd;
       const bool same = whole && std::all_of(run + 1, runEnd, [&](const TKeyed& k) {

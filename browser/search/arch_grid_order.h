@@ -43,7 +43,7 @@ class TArchGridCollation {
   static constexpr std::uint8_t kEnd = 1;
   // The weights of a text's first 8 * kKeyWords characters, packed 8 to a word from the highest
   // byte down; after the end or the first other character the bytes are 0.
-  static constexpr int kKeyWords = 4;
+  static constexpr std::size_t kKeyWords = 4;
   using TKey = std::array<std::uint64_t, kKeyWords>;
 
   struct TKeyed {
