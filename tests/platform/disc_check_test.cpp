@@ -1,66 +1,16 @@
-// vexa-disc check over a disc laid out in a temporary folder (or an image made of it), with a
-// catalogue written here from readable lines: every kind of finding once, and a sound disc that
-// passes.
-#include "tests/platform/disc_image_fixture.h"
-#include "tests/platform/looping_image.h"
+// vexa-disc check over a disc laid out in a temporary folder, with a catalogue written here from
+// readable lines: every kind of finding once, and a sound disc that passes.
+#include "tests/platform/check_catalogue.h"
 #include "tests/platform/run_command.h"
 #include "tests/platform/temp_tree.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
-
-// A section: its lines, each ended by CR LF (or the line end given), and the one byte the reader
-// never looks at.
-std::string Section(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n") {
-  std::string text;
-  for (const auto& line : lines) text += line + lineEnd;
-  return text.empty() ? text : text + "\x1A";
-}
-
-void PutWord(std::string& image, size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) image[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-using TLines = std::vector<std::string>;
-
-// The catalogue file: the header of section offsets and sizes, then the five sections.
-std::string Catalogue(const TLines& categories1, const TLines& programs1, const TLines& categories2,
-                      const TLines& programs2, const TLines& discInfo,
-                      const std::string& lineEnd = "\r\n") {
-  const TLines* sections[] = {&categories1, &programs1, &categories2, &programs2, &discInfo};
-  std::string image(44, '\0');
-  for (size_t s = 0; s < 5; ++s) {
-    const std::string body = Section(*sections[s], lineEnd);
-    PutWord(image, 4 + 8 * s, static_cast<uint32_t>(image.size()));
-    PutWord(image, 8 + 8 * s, static_cast<uint32_t>(body.size()));
-    image += body;
-  }
-  return image;
-}
-
-// A program line: name, category, TargetDir, CopyPath, the four action paths, ArchiveName.
-std::string Program(const std::string& name, const std::string& category, const std::string& target,
-                    const std::string& copy, const std::string& exec, const std::string& install,
-                    const std::string& info, const std::string& shot, const std::string& archive) {
-  return "1\t" + name + "\topis\t" + category + "\tWindows\t1.0\t\t1 MB\t12/2001\t" + target +
-         "\t" + copy + "\t" + exec + "\t" + install + "\t" + info + "\t" + shot + "\t" + archive +
-         "\t0";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class DiscCheckTest : public ::testing::Test {
  protected:
@@ -135,75 +85,6 @@ TEST_F(DiscCheckTest, EveryFindingNamesLayoutProgramFieldAndPath) {
   });
   EXPECT_NE(decode, findings.end()) << checked.Output;
   EXPECT_EQ(findings.size(), expected.size() + 1) << checked.Output;
-}
-
-// The folder a program is copied from, walked as the copy walks it: links that lead off the disc
-// (to the system's files, to /proc, to a file of the user's) and a fifo are reported, each under
-// every program copied from that folder; a link within the disc is copied as it is and a program
-// copied from a ZIP archive in the folder does not walk it.
-TEST_F(DiscCheckTest, ProgramFolderLinksOffTheDiscAndSpecialFilesAreReported) {
-  const TTempTree home;  // the user's own files, outside the disc
-  const std::string own = home.File("list.txt", "prywatne");
-  const std::string dir = FTree.Dir("PROGRAMY/GRY/DANE");
-  ASSERT_EQ(symlink("/etc/passwd", (dir + "PASSWD").c_str()), 0);
-  ASSERT_EQ(symlink("/proc/self/environ", (dir + "ENVIRON").c_str()), 0);
-  ASSERT_EQ(symlink(own.c_str(), (dir + "LIST.TXT").c_str()), 0);
-  ASSERT_EQ(symlink("../GRA.EXE", (dir + "KOPIA.EXE").c_str()), 0);
-  ASSERT_EQ(mkfifo((dir + "KOLEJKA").c_str(), 0600), 0);
-  FTree.File("vexa.dat",
-             Catalogue({"1\troot\tGRY\tGry\t"},
-                       {Program("Gra", "gry", "GRA", "programy\\gry\\", "", "", "", "", ""),
-                        Program("Znacznik", "gry", "GRA", "PROGRAMY\\GRY\\", "", "", "", "",
-                                "1GRA.ZIP"),
-                        Program("Archiwum", "gry", "GRA", "PROGRAMY\\GRY\\", "", "", "", "",
-                                "GRA.EXE.ZIP")},
-                       {}, {}, {}));
-  FTree.File("PROGRAMY/GRY/GRA.EXE.ZIP", "not an archive");
-  const auto checked = Check();
-  EXPECT_EQ(checked.ExitCode, 1);
-  std::vector<std::string> findings;
-  for (const auto& line : Lines(checked.Output)) {
-    if (line.find("CopyPath") != std::string::npos) findings.push_back(line);
-  }
-  std::vector<std::string> expected;
-  for (const std::string program : {"\"Gra\": CopyPath \"programy\\gry\\\"",
-                                    "\"Znacznik\": CopyPath \"PROGRAMY\\GRY\\\""}) {
-    const std::string prefix = "vexa.dat: layout 1: program " + program + ": \"DANE/";
-    expected.push_back(prefix + "ENVIRON\": link to a file off the disc: never copied");
-    expected.push_back(prefix + "KOLEJKA\": special file (fifo, socket or device): never copied");
-    expected.push_back(prefix + "LIST.TXT\": link to a file off the disc: never copied");
-    expected.push_back(prefix + "PASSWD\": link to a file off the disc: never copied");
-  }
-  EXPECT_EQ(findings, expected) << checked.Output;
-}
-
-// A disc image whose directory records make a program's sub-folder its own parent: the copy's
-// walk would go round it for ever; the check names it once and ends (FUSE mount, as on a machine
-// without the kernel's ISO filesystem).
-TEST_F(DiscCheckTest, AFolderThatLoopsOnAnImageIsReportedOnce) {
-  if (const std::string why = FuseUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
-  FTree.File("PROGRAMY/GRY/PETLA/PLIK.TXT", "w petli");
-  FTree.File("vexa.dat", Catalogue({"1\troot\tGRY\tGry\t"},
-                                   {Program("Gra", "gry", "GRA", "PROGRAMY\\GRY\\", "", "", "",
-                                            "", "")},
-                                   {}, {}, {}));
-  const TTempTree images;
-  const std::string image = images.Path("petla.iso");
-  ASSERT_EQ(MakeIsoImage(FTree.Root(), image, "PETLA"), "");
-  ASSERT_GT(PatchDirectoryIntoLoop(image, "PETLA"), 0);
-  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vexa-test-bus", 1);
-  const auto checked = RunCommand({VEXA_DISC, "check", image});
-  unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  EXPECT_EQ(checked.ExitCode, 1) << checked.Output;
-  std::vector<std::string> findings;
-  for (const auto& line : Lines(checked.Output)) {
-    if (line.find("CopyPath") != std::string::npos) findings.push_back(line);
-  }
-  EXPECT_EQ(findings, std::vector<std::string>{
-                          "vexa.dat: layout 1: program \"Gra\": CopyPath \"PROGRAMY\\GRY\\\": "
-                          "\"PETLA/\": folder repeats a folder above it (a loop): not entered"})
-      << checked.Output;
-  EXPECT_FALSE(ImageMounted(image));
 }
 
 // Archives made with Python's zipfile and the zip tool: a sound one, one that is no archive, one
