@@ -103,6 +103,19 @@ class TInterleavedRounds {
                 Median(comparison, anchor) * 1e3, ratio, *lowest, *highest, verdict);
   }
 
+  // One contender's median time with the range of its rounds, beside a target time.
+  void PrintTime(const std::string& comparison, const std::string& name,
+                 double targetSeconds) const {
+    const std::vector<double> times =
+        Values(comparison, [&](const auto& round) { return Get(round, name); });
+    if (times.empty()) return;
+    const auto [lowest, highest] = std::minmax_element(times.begin(), times.end());
+    const double median = MedianOf(times);
+    std::printf("%-60s %8.1f ms (rounds %.1f to %.1f)  target <= %.1f ms  %s\n",
+                (comparison + ": " + name).c_str(), median * 1e3, *lowest * 1e3, *highest * 1e3,
+                targetSeconds * 1e3, median <= targetSeconds ? "met" : "NOT MET");
+  }
+
   static double MedianOf(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());

@@ -83,9 +83,11 @@ TResult<TImageMountPoint> TFuseImageMounter::Mount(const TDiscImage& image) {
   const std::string& mountPoint = made.Value();
 
   // Both paths are absolute, so neither can be taken for an option (fuseiso9660 knows no "--").
+  // use_ino: a directory's inode number is its place on the disc, as with the kernel's own ISO
+  // filesystem, so the walks know a folder that looping records make appear inside itself.
   const THelperResult run = RunHelper(
-      kFuseProgram,
-      {"-o", "ro,subtype=fuseiso9660,fsname=" + OptionValue(image.Path), image.Path, mountPoint});
+      kFuseProgram, {"-o", "ro,use_ino,subtype=fuseiso9660,fsname=" + OptionValue(image.Path),
+                     image.Path, mountPoint});
   if (run.ExitCode != 0 || !IsMountPoint(mountPoint)) {
     if (IsMountPoint(mountPoint)) LazyUnmount(mountPoint);
     RemoveImageMountDir(mountPoint);

@@ -46,23 +46,24 @@ bool MatchWildcards(std::string_view name, std::string_view mask) {
 
 using TDirIdentity = std::pair<std::uint64_t, std::uint64_t>;
 
-// path: the directories above dir, which dir may not be again.
-std::int64_t TreeSize(const std::string& dir, std::string_view mask, const std::string& discRoot,
-                      std::vector<TDirIdentity>& path) {
+// path: the directories above dir, which dir may not be again. Adds dir's files to total;
+// false when goOn asked to stop.
+bool TreeSize(const std::string& dir, std::string_view mask, const std::string& discRoot,
+              std::vector<TDirIdentity>& path, std::int64_t& total, const TSizeProgress& goOn) {
   const auto listing = ListDirectory(dir, discRoot);
-  if (!listing) return 0;
+  if (!listing) return true;
   const TDirIdentity self{listing.Value().Device, listing.Value().Inode};
-  if (std::find(path.begin(), path.end(), self) != path.end()) return 0;
+  if (std::find(path.begin(), path.end(), self) != path.end()) return true;
   path.push_back(self);
-  std::int64_t total = 0;
   for (const auto& file : listing.Value().Files) {
     if (mask.empty() || MatchesFileMask(file.Name, mask)) total += file.Size;
   }
+  if (goOn && !goOn(total)) return false;
   for (const auto& sub : listing.Value().Directories) {
-    total += TreeSize(dir + sub + "/", mask, discRoot, path);
+    if (!TreeSize(dir + sub + "/", mask, discRoot, path, total, goOn)) return false;
   }
   path.pop_back();
-  return total;
+  return true;
 }
 
 // The real path of a directory with a trailing '/'; empty when it cannot be resolved.
@@ -147,12 +148,15 @@ bool MatchesFileMask(std::string_view name, std::string_view mask) {
          MatchWildcards(name, mask.substr(0, mask.size() - 2));
 }
 
-std::int64_t DirectorySize(const std::string& pathWithOptionalMask, const std::string& discRoot) {
+std::int64_t DirectorySize(const std::string& pathWithOptionalMask, const std::string& discRoot,
+                           const TSizeProgress& goOn) {
   const size_t slash = pathWithOptionalMask.rfind('/');
   if (slash == std::string::npos) return 0;
   std::vector<TDirIdentity> path;
-  return TreeSize(pathWithOptionalMask.substr(0, slash + 1),
-                  std::string_view(pathWithOptionalMask).substr(slash + 1), discRoot, path);
+  std::int64_t total = 0;
+  TreeSize(pathWithOptionalMask.substr(0, slash + 1),
+           std::string_view(pathWithOptionalMask).substr(slash + 1), discRoot, path, total, goOn);
+  return total;
 }
 
 bool IsExistingDirectory(const std::string& path) {

@@ -57,9 +57,12 @@ TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& di
 // optionally followed by a file mask ("/media/cdrom/PROGRAMY/GRA/*.*"): only files matching the
 // mask count, and the mask is carried into every sub-directory. A directory that cannot be read
 // counts 0. With discRoot, links off the disc count nothing (ListDirectory). A directory met again
-// inside itself (a loop) counts once.
+// inside itself (a loop) counts once. GoOn (when given) is told the bytes counted so far after
+// each directory's files; when it returns false the walk stops there, with what it has counted.
+// It reads nothing but the file system, so it may run in a thread of its own.
+using TSizeProgress = std::function<bool(std::int64_t countedSoFar)>;
 std::int64_t DirectorySize(const std::string& pathWithOptionalMask,
-                           const std::string& discRoot = {});
+                           const std::string& discRoot = {}, const TSizeProgress& goOn = {});
 
 // A file mask in the original system's sense: '*' any run, '?' one character, letter case of
 // ASCII letters ignored; a mask ending in ".*" also matches names without an extension, so "*.*"

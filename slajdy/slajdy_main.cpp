@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
   } else {
     dir = ShowDirectory(argc, argv, iniName);
   }
+  // Qt ends the program with exit() when the X server goes away, past the image's destructor.
+  const TExitCleanup unmountAtExit([&image] { image.Release(); });
   TfSplash fSplash(dir, QFile::decodeName(QByteArray::fromStdString(iniName)));
   if (fSplash.Terminated()) return 0;
   // The whole screen also where no window manager handles the full-screen request.

@@ -24,9 +24,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QEventLoop>
+
 #include <sys/stat.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -34,6 +38,8 @@ namespace {
 constexpr int kClientWidth = 361;
 constexpr int kClientHeight = 306;
 constexpr int kStartInterval = 100;
+// How often the count's figure is looked at while it runs.
+constexpr int kCountPollInterval = 25;
 
 const QString kUnknownFigure = QStringLiteral("???");
 
@@ -61,6 +67,20 @@ bool IsExistingFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The bytes to copy; an error with the ZIP unit's reason when the archive cannot be opened.
+TResult<std::int64_t> SourceSize(const std::string& path, const std::string& discRoot,
+                                 const TSizeProgress& goOn) {
+  if (!IsArchivePath(path)) return DirectorySize(path, discRoot, goOn);
+  if (!IsExistingFile(path)) return std::int64_t(0);
+  // An archive that exists but cannot be opened is reported here, with the reason, rather than
+  // as an archive with nothing in it.
+  auto zip = std::make_unique<TZipUnit>();
+  if (zip->OpenZip(path) != 0) return TError{zip->ZipError, zip->ZipErrorMsg};
+  const std::int64_t size = zip->GetZipSize();
+  zip->CloseZip();
+  return size;
+}
+
 QString DriveText(const TVolume& volume) {
   QString text = QString::fromStdString(volume.RootPath);
   if (!volume.Label.empty()) text += QStringLiteral(" [%1]").arg(QString::fromStdString(volume.Label));
@@ -76,6 +96,9 @@ TfrmStuct::TfrmStuct(TCopyParams& copy, std::string sciezka, std::string appDir,
       FAppDir(std::move(appDir)) {
   setObjectName(QStringLiteral("frmStuct"));
   setWindowTitle(QStringLiteral("Kopiowanie - wybór katalogu"));
+  SizeCount = [discRoot = FCopy.DiscRoot](const std::string& path, const TSizeProgress& goOn) {
+    return SourceSize(path, discRoot, goOn);
+  };
   BuildControls();
   FormCreate();
   FirstS->start();
@@ -208,11 +231,13 @@ void TfrmStuct::ShowFreeSpace() {
 void TfrmStuct::FirstSTimer() {
   if (FStarted) return;
   FStarted = true;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   // A source that is not on the disc has nothing to copy; nothing is read from where it leads.
-  const TResult<std::int64_t> size =
-      FCopy.SourceOnDisc ? SourceSize(FCopy.CopySource) : TResult<std::int64_t>(std::int64_t{0});
-  QApplication::restoreOverrideCursor();
+  TResult<std::int64_t> size = std::int64_t{0};
+  if (FCopy.SourceOnDisc) {
+    std::optional<TResult<std::int64_t>> counted = CountSize();
+    if (!counted) return;  // the dialog was closed during the count
+    size = std::move(*counted);
+  }
   FCopy.CopySize = size ? size.Value() : 0;
   if (!size) {
     ShowErrorReport(UnopenableArchiveMessage(FCopy.CopySource, size.Error().Message));
@@ -273,16 +298,52 @@ bool TfrmStuct::CheckTargetPath(std::string& path) {
   return status.Ok();
 }
 
-TResult<std::int64_t> TfrmStuct::SourceSize(const std::string& path) {
-  if (!IsArchivePath(path)) return DirectorySize(path, FCopy.DiscRoot);
-  if (!IsExistingFile(path)) return std::int64_t(0);
-  // An archive that exists but cannot be opened is reported here, with the reason, rather than
-  // as an archive with nothing in it.
-  auto zip = std::make_unique<TZipUnit>();
-  if (zip->OpenZip(path) != 0) return TError{zip->ZipError, zip->ZipErrorMsg};
-  const std::int64_t size = zip->GetZipSize();
-  zip->CloseZip();
-  return size;
+std::optional<TResult<std::int64_t>> TfrmStuct::CountSize() {
+  // What the counting thread and the dialog share; the last of the two to let go frees it, so a
+  // dialog closed during a count on a slow disc does not wait for it.
+  struct TCount {
+    std::atomic<std::int64_t> Counted{0};
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> Done{false};
+    TResult<std::int64_t> Size = std::int64_t{0};
+  };
+  const auto count = std::make_shared<TCount>();
+  std::thread([count, sizeCount = SizeCount, source = FCopy.CopySource] {
+    TResult<std::int64_t> size = sizeCount(source, [&count](std::int64_t counted) {
+      count->Counted = counted;
+      return !count->Stop;
+    });
+    count->Size = std::move(size);
+    count->Done = true;
+  }).detach();
+
+  // The dialog takes input meanwhile (it is modal: nothing else does): Anuluj and Escape close it.
+  setCursor(Qt::BusyCursor);
+  bool closed = false;
+  QEventLoop wait;
+  QTimer poll;
+  poll.setInterval(kCountPollInterval);
+  connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (count->Done) {
+      wait.quit();
+      return;
+    }
+    lblCopyV->setText(QString::fromStdString(FormatBytes(count->Counted)) + QStringLiteral("…"));
+  });
+  const QMetaObject::Connection finished = connect(this, &QDialog::finished, &wait, [&] {
+    closed = true;
+    wait.quit();
+  });
+  poll.start();
+  wait.exec();
+  disconnect(finished);
+  unsetCursor();
+  // Also when the program's event loops were ended (a termination signal).
+  if (closed || !count->Done) {
+    count->Stop = true;
+    return std::nullopt;
+  }
+  return std::move(count->Size);
 }
 
 bool TfrmStuct::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,8 @@
 // copied into and sees the free space of the chosen volume, the size of what is copied and the
 // space left after the copy. The size is computed once, on the first tick of the FirstS timer,
 // after the dialog is on screen; until then the figures show "???" and "&Kopiuj" is disabled.
+// The count runs beside the dialog, which keeps taking input: the bytes counted so far show as
+// they grow, and "&Anuluj" or Escape closes the dialog at once, ending the count.
 // On "&Kopiuj" the typed path is checked; the dialog closes with OK (1) and the accepted path in
 // CopyTarget, or stays open with the path selected. Escape on any control closes it with
 // Cancel (2).
@@ -9,10 +11,13 @@
 
 #include "base/result.h"
 #include "browser/copy/copy_params.h"
+#include "platform/host_files.h"
 
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -47,6 +52,14 @@ class TfrmStuct : public QDialog {
   QPushButton* btnPomoc = nullptr;
   QTimer* FirstS = nullptr;
 
+  // Counts the bytes to copy from Path (CopySource) in a thread of its own, telling GoOn the count
+  // so far, and stops when GoOn says so; an error when an archive cannot be opened. By default
+  // the directory walk or the archive's entries; a test may set a count of its own before the
+  // first tick.
+  using TSizeCount =
+      std::function<TResult<std::int64_t>(const std::string& path, const TSizeProgress& goOn)>;
+  TSizeCount SizeCount;
+
   std::int64_t FreeSpace() const { return FFreeSpace; }
   std::int64_t FreeAfter() const { return FFreeAfter; }
 
@@ -70,8 +83,8 @@ class TfrmStuct : public QDialog {
   std::string SelectedDriveRoot() const;
   void ShowFreeSpace();
   bool CheckTargetPath(std::string& path);
-  // The bytes to copy; an error with the ZIP unit's reason when the archive cannot be opened.
-  TResult<std::int64_t> SourceSize(const std::string& path);
+  // Runs SizeCount while the dialog goes on; nothing when the dialog was closed meanwhile.
+  std::optional<TResult<std::int64_t>> CountSize();
 
   TCopyParams& FCopy;
   std::string FSciezka;

@@ -1,16 +1,16 @@
 #include "browser/search/arch_grid.h"
 
+#include "browser/search/arch.h"
+#include "browser/search/arch_grid_order.h"
 #include "browser/ui/qt_text.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QLocale>
 #include <QStyle>
 
 #include <algorithm>
-#include <numeric>
+#include <array>
+#include <limits>
 
 namespace {
 
@@ -24,14 +24,13 @@ constexpr int kRowHeight = 18;
 constexpr double kEstimateSlack = 0.9;
 constexpr std::size_t kMaxExactlyMeasured = 64;
 
-const std::string kNoText;
-
 }  // namespace
 
 // ---- model ---------------------------------------------------------------------------------
 
 int TArchGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+  if (parent.isValid()) return 0;
+  return FArchive != nullptr ? static_cast<int>(FRows.size()) : FEmptyRows;
 }
 
 int TArchGridModel::columnCount(const QModelIndex& parent) const {
@@ -50,41 +49,63 @@ QVariant TArchGridModel::headerData(int section, Qt::Orientation orientation, in
   return {};
 }
 
-void TArchGridModel::SetRows(std::vector<TArchGridRow> rows) {
+void TArchGridModel::Clear() {
   beginResetModel();
-  FRows = std::move(rows);
-  for (std::size_t i = 0; i < FRows.size(); ++i) FRows[i].Index = i;
+  FArchive = nullptr;
+  FHits = {};
+  FRows = {};
+  FEmptyRows = 1;
   endResetModel();
 }
 
-const std::string& TArchGridModel::Cell(int column, int row) const {
-  if (column < 0 || column >= kArchGridColumns || row < 0 ||
-      static_cast<std::size_t>(row) >= FRows.size()) {
-    return kNoText;
+void TArchGridModel::SetHits(const TArchive& archive, std::vector<THit> lines) {
+  beginResetModel();
+  FArchive = &archive;
+  FHits = std::move(lines);
+  // The view counts rows in int: more hits than that cannot be shown (nor held by any index).
+  if (FHits.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    FHits.resize(static_cast<std::size_t>(std::numeric_limits<int>::max()));
   }
-  return FRows[static_cast<std::size_t>(row)].Cells[static_cast<std::size_t>(column)];
+  FHits.shrink_to_fit();
+  FRows = FHits;
+  endResetModel();
+}
+
+std::string_view TArchGridModel::ScrambledCell(int column, int row) const {
+  if (FArchive == nullptr || row < 0 || static_cast<std::size_t>(row) >= FRows.size()) return {};
+  return LineCell(column, FRows[static_cast<std::size_t>(row)]);
+}
+
+std::string_view TArchGridModel::LineCell(int column, THit line) const {
+  if (column < 0 || column >= kArchGridColumns || line >= FArchive->LineCount()) return {};
+  const TArchiveLineFields fields = SplitArchiveLine(FArchive->Line(line));
+  switch (column) {
+    case 0: return fields.ProgramName;
+    case 1: return fields.DiscName;
+    case 2: return fields.Directory;
+    default: return fields.Description;
+  }
+}
+
+unsigned char TArchGridModel::Key() const { return FArchive != nullptr ? FArchive->Key() : 0; }
+
+std::string TArchGridModel::Cell(int column, int row) const {
+  std::string text(ScrambledCell(column, row));
+  const unsigned char key = Key();
+  for (char& c : text) c = static_cast<char>(c ^ key);
+  return text;
 }
 
 void TArchGridModel::SortRows(int column, Qt::SortOrder order) {
-  if (column < 0 || column >= kArchGridColumns) return;
-  const auto col = static_cast<std::size_t>(column);
-  QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
-  // One sort key per row, made once; comparing two keys is then a plain byte comparison.
-  std::vector<QCollatorSortKey> keys;
-  keys.reserve(FRows.size());
-  for (const TArchGridRow& row : FRows) keys.push_back(collator.sortKey(Cp1250ToQString(row.Cells[col])));
-  std::vector<std::size_t> permutation(FRows.size());
-  std::iota(permutation.begin(), permutation.end(), std::size_t{0});
-  const bool descending = order == Qt::DescendingOrder;
-  std::sort(permutation.begin(), permutation.end(), [&](std::size_t a, std::size_t b) {
-    const int c = keys[a].compare(keys[b]);
-    if (c != 0) return descending ? c > 0 : c < 0;
-    return FRows[a].Index < FRows[b].Index;
-  });
+  if (column < 0 || column >= kArchGridColumns || FArchive == nullptr) return;
+  // The texts come in index order whatever the rows' order: the order sorted to does not depend
+  // on it, and the index is read front to back.
+  std::vector<TArchSortItem> items(FHits.size());
+  for (std::size_t i = 0; i < FHits.size(); ++i) items[i] = {LineCell(column, FHits[i]), FHits[i]};
+  std::vector<THit> sorted =
+      TArchGridCollation(Key()).SortLines(items, order == Qt::DescendingOrder);
+  items = {};
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<TArchGridRow> sorted;
-  sorted.reserve(FRows.size());
-  for (std::size_t i : permutation) sorted.push_back(std::move(FRows[i]));
   FRows = std::move(sorted);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -154,17 +175,23 @@ void TArchGrid::AutoSizeColumn(int column) {
     advance[static_cast<std::size_t>(byte)] =
         metrics.horizontalAdvance(Cp1250ToQString(std::string_view(&c, 1)));
   }
-  const std::vector<TArchGridRow>& rows = FModel.Rows();
+  // The advances by scrambled byte, as the index holds the texts.
+  std::array<int, 256> scrambledAdvance{};
+  const unsigned char key = FModel.Key();
+  for (int byte = 0; byte < 256; ++byte) {
+    scrambledAdvance[static_cast<std::size_t>(byte ^ key)] = advance[static_cast<std::size_t>(byte)];
+  }
+  const int rows = FModel.rowCount();
   std::vector<std::pair<int, int>> estimates;  // (estimated width, row)
-  estimates.reserve(rows.size());
+  estimates.reserve(static_cast<std::size_t>(rows));
   int widest = 0;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
+  for (int r = 0; r < rows; ++r) {
     int width = 0;
-    for (char c : rows[r].Cells[static_cast<std::size_t>(column)]) {
-      width += advance[static_cast<unsigned char>(c)];
+    for (char c : FModel.ScrambledCell(column, r)) {
+      width += scrambledAdvance[static_cast<unsigned char>(c)];
     }
     widest = std::max(widest, width);
-    estimates.emplace_back(width, static_cast<int>(r));
+    estimates.emplace_back(width, r);
   }
   std::erase_if(estimates, [&](const auto& e) { return e.first < widest * kEstimateSlack; });
   if (estimates.size() > kMaxExactlyMeasured) {

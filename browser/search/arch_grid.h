@@ -1,10 +1,13 @@
-// The grid of the archive results window: a table of rows of four code page 1250 texts (program
-// name, disc name, directory, description) with a header row, shown through a model of our own so
-// that tens of thousands of rows cost one small record each and only the visible cells are ever
-// converted for the screen. It gives the results window the operations it needs: hidden columns
-// that keep their data, sorting by a column with the Polish collation and a sort indicator,
-// sorting by a header click (a second click on the same header reverses the order), column
-// widths sized to the widest text, and the last visible column stretched to the grid's width.
+// The grid of the archive results window: a table of the hits of an archive search with a header
+// row, shown through a model of our own. A row is one hit: the number of its line in the loaded
+// archive index (4 bytes, kept twice: in the rows' order and in the index's). Its four texts
+// (program name, disc name, directory, description) are taken from the index's scrambled bytes
+// only when asked for, so that hundreds of thousands of rows cost little memory and only the
+// visible cells are ever converted for the screen. It gives the results window the operations it
+// needs: hidden columns that keep their data, sorting by a column with the Polish collation and a
+// sort indicator, sorting by a header click (a second click on the same header reverses the
+// order), column widths sized to the widest text, and the last visible column stretched to the
+// grid's width.
 //
 // Rows here are the data rows only: row 0 is the first row under the header.
 #pragma once
@@ -12,22 +15,21 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// One data row of the grid; the texts are code page 1250 bytes.
-struct TArchGridRow {
-  std::array<std::string, 4> Cells;
-  std::size_t Index = 0;  // the row's place before any sorting; ties in a sort keep this order
-};
+class TArchive;
 
 constexpr int kArchGridColumns = 4;
 
 class TArchGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
+  // One row: the number of a line of the archive index.
+  using THit = std::uint32_t;
+
   using QAbstractTableModel::QAbstractTableModel;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -36,16 +38,28 @@ class TArchGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
-  // Replaces all rows; each row's Index is set to its place in the new list.
-  void SetRows(std::vector<TArchGridRow> rows);
-  const std::vector<TArchGridRow>& Rows() const { return FRows; }
-  // The text of a cell, code page 1250; empty outside the grid.
-  const std::string& Cell(int column, int row) const;
-  // Sorts the rows by a column with the Polish collation; equal texts keep their Index order.
+  // The grid before a search: one empty row.
+  void Clear();
+  // Replaces all rows with the hits: lines of archive in ascending order, which is each row's
+  // place before any sorting (equal texts keep it). The archive must stay as it is while the rows
+  // refer to it (the browser's index lives from its load to the end of the run).
+  void SetHits(const TArchive& archive, std::vector<THit> lines);
+  // The text of a cell, code page 1250; empty outside the grid and in the empty row.
+  std::string Cell(int column, int row) const;
+  // The same as the index holds it, scrambled with Key() (a view into the index).
+  std::string_view ScrambledCell(int column, int row) const;
+  unsigned char Key() const;
+  // Sorts the rows by a column with the Polish collation; equal texts keep their index order.
   void SortRows(int column, Qt::SortOrder order);
 
  private:
-  std::vector<TArchGridRow> FRows;
+  // The text of a cell of a line.
+  std::string_view LineCell(int column, THit line) const;
+
+  const TArchive* FArchive = nullptr;
+  std::vector<THit> FHits;  // in index order: a sort reads the index front to back
+  std::vector<THit> FRows;  // the same, one per row in the rows' order
+  int FEmptyRows = 0;       // the rows of a grid without hits
 };
 
 class TArchGrid : public QTableView {

@@ -50,10 +50,19 @@ constexpr std::array<TAltLetter, 8> kAltLetters = {{{Qt::Key_A, 0xB9},
                                                     {Qt::Key_X, 0xBF},
                                                     {Qt::Key_Z, 0xBF}}};
 
+// The first character of a name, lower-cased as the locale does, by code page 1250 byte: the
+// jump looks at every row after the current one.
 QChar LowerCp1250(unsigned char byte) {
-  const char c = static_cast<char>(byte);
-  const QString text = Cp1250ToQString(std::string_view(&c, 1));
-  return text.isEmpty() ? QChar() : text.toLower().front();
+  static const std::array<QChar, 256> kLower = [] {
+    std::array<QChar, 256> lower{};
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      const QString text = Cp1250ToQString(std::string_view(&c, 1));
+      lower[static_cast<std::size_t>(b)] = text.isEmpty() ? QChar() : text.toLower().front();
+    }
+    return lower;
+  }();
+  return kLower[byte];
 }
 
 // The lines of the detail view; the TAB characters line the values up.
@@ -137,7 +146,7 @@ TfrmArchZnalez::TfrmArchZnalez(QWidget* parent)
 
 void TfrmArchZnalez::FormCreate() {
   FEnterArmed = false;
-  lstArchFind->Model().SetRows(std::vector<TArchGridRow>(1));  // the header's one empty row
+  lstArchFind->Model().Clear();  // the header's one empty row
   lstArchFind->setColumnHidden(2, true);
   lstArchFind->setColumnHidden(3, true);
   lstArchFind->SetSortColumn(0, Qt::AscendingOrder);
@@ -157,8 +166,9 @@ void TfrmArchZnalez::lstArchFindKeyUp(int key, Qt::KeyboardModifiers shift) {
   const QChar wanted = LowerCp1250(c);
   const TArchGridModel& model = lstArchFind->Model();
   for (int row = std::max(lstArchFind->CurrentRow(), 0); row < model.rowCount(); ++row) {
-    const std::string& name = model.Cell(0, row);
-    if (!name.empty() && LowerCp1250(static_cast<unsigned char>(name.front())) == wanted) {
+    const std::string_view name = model.ScrambledCell(0, row);
+    if (!name.empty() &&
+        LowerCp1250(static_cast<unsigned char>(name.front() ^ model.Key())) == wanted) {
       lstArchFind->SetCurrentRow(row);
       return;
     }
@@ -246,19 +256,17 @@ bool SearchArchive(const std::function<const TArchive*()>& archive, QWidget* mai
     ShowErrorReport(FileReadError(index->ReadError()->Message));
     if (reported != nullptr) *reported = true;
   }
-  std::vector<TArchGridRow> rows(hits.size());
-  if (!hits.empty()) {
-    const TArchiveEntries entries = index->ArchiveEntries();
-    for (std::size_t i = 0; i < hits.size(); ++i) {
-      TArchiveRec entry = entries[hits[i]];
-      rows[i].Cells = {std::move(entry.ProgramName), std::move(entry.DiscName),
-                       std::move(entry.Directory), std::move(entry.Description)};
-    }
-  }
-  const bool found = !rows.empty() && !target.isNull();
+  const bool found = !hits.empty() && !target.isNull();
   if (found) {
     TArchGrid& grid = *target->lstArchFind;
-    grid.Model().SetRows(std::move(rows));  // the hits replace the empty row
+    // The hits replace the empty row: each a line number of the index, in the index's order.
+    // (A listed line takes at least six bytes, so no index in memory has 2^32 of them.)
+    std::vector<TArchGridModel::THit> lines(hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      lines[i] = static_cast<TArchGridModel::THit>(hits[i]);
+    }
+    hits = {};
+    grid.Model().SetHits(*index, std::move(lines));
     grid.AutoSizeColumn(0);
     grid.AutoSizeColumn(1);
     grid.SetSortColumn(0, Qt::AscendingOrder);

@@ -56,7 +56,8 @@ unsigned char ArchJumpCharacter(int key, Qt::KeyboardModifiers modifiers);
 // Searches the archive (the matching of the archive index) and fills Form's grid with the hits,
 // showing the progress window meanwhile and the busy cursor on MainWindow (may be null). With
 // hits: columns 0 and 1 sized to their text, no empty row left, rows sorted by name, the first
-// row current. True when something was found.
+// row current. True when something was found. The rows refer to the archive's lines, so the
+// archive stays as it is while Form shows them.
 bool SearchArchive(const TArchive& archive, QWidget* mainWindow, bool byName, bool byDescription,
                    bool caseSensitive, TfrmArchZnalez& form, std::string_view pattern);
 

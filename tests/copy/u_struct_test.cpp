@@ -14,10 +14,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <functional>
 
@@ -243,6 +247,46 @@ TEST_F(TargetDialog, EscapeReleasedOnAControlCancels) {
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(form.txtKatalog, &release);
   EXPECT_EQ(form.result(), kMrCancel);
+}
+
+// A count that takes long (a large folder, a slow disc) runs beside the dialog: the figure so far
+// shows, and Anuluj or Escape closes the dialog at once, stops the count and reports nothing.
+TEST_F(TargetDialog, ALongCountShowsHowFarItGotAndEndsWithTheDialog) {
+  for (const bool byEscape : {false, true}) {
+    TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+    form.show();
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    form.SizeCount = [stopped](const std::string&, const TSizeProgress& goOn) {
+      // Goes on until it is told to stop (for at most a minute, should that never come).
+      const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (goOn(123456) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      *stopped = true;
+      return TResult<std::int64_t>(std::int64_t{123456});
+    };
+    QString shown;
+    QTimer user;  // the user, who acts once the figure shows
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (form.lblCopyV->text() != QStringLiteral("123,456…")) return;
+      shown = form.lblCopyV->text();
+      user.stop();
+      if (byEscape) {
+        QTest::keyPress(form.txtKatalog, Qt::Key_Escape);
+        QTest::keyRelease(form.txtKatalog, Qt::Key_Escape);
+      } else {
+        QTest::mouseClick(form.btnAnuluj, Qt::LeftButton);
+      }
+    });
+    user.start(5);
+    form.FirstSTimer();
+    EXPECT_EQ(shown, QStringLiteral("123,456…")) << byEscape;
+    EXPECT_EQ(form.result(), kMrCancel) << byEscape;
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.btnKopiuj->isEnabled());
+    EXPECT_TRUE(Runner.Shown.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(stopped->load(), 5000);
+  }
 }
 
 TEST_F(TargetDialog, TheEscThatClosedAMessageOrTheDriveListLeavesTheDialogOpen) {

@@ -99,6 +99,27 @@ TEST_F(HostFilesTest, DirectorySizeWalksTheTreeWithItsMask) {
   EXPECT_EQ(DirectorySize(FTree.Path("BRAK/")), 0);
 }
 
+// The copy dialog counts in a thread of its own and shows the count as it grows: the walk tells
+// the bytes counted after each directory and stops at once when told to.
+TEST_F(HostFilesTest, DirectorySizeTellsHowFarItGotAndStopsWhenTold) {
+  const std::string gra = FTree.Path("GRA/");
+  std::vector<std::int64_t> told;
+  EXPECT_EQ(DirectorySize(gra, {}, [&](std::int64_t counted) {
+              told.push_back(counted);
+              return true;
+            }),
+            32);
+  // GRA's own files, then DANE, then the empty PUSTY.
+  EXPECT_EQ(told, (std::vector<std::int64_t>{20, 32, 32}));
+  told.clear();
+  EXPECT_EQ(DirectorySize(gra, {}, [&](std::int64_t counted) {
+              told.push_back(counted);
+              return false;
+            }),
+            20);
+  EXPECT_EQ(told, std::vector<std::int64_t>{20});
+}
+
 TEST(HostFiles, SizesBeyondTwoGigabytes) {
   TTempTree tree;
   const std::string big = tree.File("DVD/OBRAZ.BIN", "");

@@ -8,6 +8,7 @@
 #include "browser/zip/tsunzip.h"
 #include "browser/zip/zip_names.h"
 #include "platform/disc_path.h"
+#include "tools/vexa-disc/program_folder_check.h"
 
 #include <QString>
 
@@ -238,6 +239,11 @@ class TDiscChecker {
       }
       const TDiscPath dir = CheckPath("CopyPath", copyPath, p.CopyPath);
       if (dir.Found()) CheckArchiveName(p, copyPath);
+      if (dir.Found() && CopySourceKind(p.ArchiveName) == TCopySourceKind::Directory) {
+        for (const TDiscFinding& problem : FFolders.Problems(dir.HostPath, FDisc.DriveRoot)) {
+          Add(FProgram + "CopyPath " + Quoted(p.CopyPath) + ": " + problem.Text, problem.Note);
+        }
+      }
     }
     CheckPath("ExecPath", p.ExecPath, p.ExecPath);
     CheckPath("InstallPath", p.InstallPath, p.InstallPath);
@@ -306,6 +312,7 @@ class TDiscChecker {
   std::string FProgram;  // "layout N: program "NAME": "
   std::map<std::string, TDiscPath> FResolved;
   std::map<std::string, std::vector<TDiscFinding>> FArchives;
+  TProgramFolders FFolders;
   std::map<std::string, std::string> FPictures;
 };
 

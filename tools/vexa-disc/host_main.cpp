@@ -1,5 +1,6 @@
 // vexa-disc-host: the commands of vexa-disc that ask the host, decode pictures or mount a disc
 // image (host_commands.h), started by vexa-disc with the arguments it was given.
+#include "platform/termination_signals.h"
 #include "tools/vexa-disc/commands.h"
 #include "tools/vexa-disc/image_argument.h"
 
@@ -25,6 +26,9 @@ constexpr THostCommand kHostCommands[] = {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  // Ctrl+C, kill, a closed terminal and a closed pipe (`| head`) unmount an image mounted here
+  // before the run ends; first, before any thread starts.
+  EndOnTerminationSignals();
   const std::string_view name = argv[1];
   for (const THostCommand& c : kHostCommands) {
     if (name != c.Name) continue;
@@ -46,8 +50,17 @@ int main(int argc, char** argv) {
       app = std::make_unique<QCoreApplication>(appArgc, appArgv);
     }
     TMountedImage image;  // unmounted when the command is done, before app goes
-    if (const auto status = OpenImageArgument(args, image)) return *status;
-    return c.Run(args);
+    {
+      // A signal during the mount waits for it, and then unmounts it.
+      const TTerminationHold hold;
+      if (const auto status = OpenImageArgument(args, image)) return *status;
+      SetTerminationCleanup([&image] { image.Release(); });
+    }
+    const int status = c.Run(args);
+    const TTerminationHold hold;
+    SetTerminationCleanup({});
+    image.Release();
+    return status;
   }
   std::fprintf(stderr, "vexa-disc: unknown command '%s'\n", argv[1]);
   return 2;
