@@ -34,7 +34,6 @@ namespace {
 constexpr int kClientWidth = 376;
 constexpr int kClientHeight = 153;
 constexpr int kStartInterval = 100;
-constexpr int kShownPathLength = 30;
 constexpr int kListedEntriesMax = 20;
 constexpr std::chrono::milliseconds kTextInterval(40);
 constexpr std::chrono::milliseconds kEventInterval(40);
@@ -86,6 +85,25 @@ bool IsExistingFile(const std::string& path) {
 void ShowFitted(QLabel* label, const QString& text) {
   label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
   label->setToolTip(PlainToolTip(text));
+  label->setAccessibleDescription(text);
+}
+
+// "Z source Do target" ("Do target" without a source) fitted to the label: each path shortened in
+// its middle, so that its start and its end (the folder written to) stay in sight. Each path has
+// half the room, and what the other one leaves. The whole line is the tool tip.
+void ShowPlaces(QLabel* label, const QString& source, const QString& target) {
+  const QFontMetrics metrics = label->fontMetrics();
+  const QString from = source.isEmpty() ? QString() : QStringLiteral("Z ");
+  const QString to = source.isEmpty() ? QStringLiteral("Do ") : QStringLiteral(" Do ");
+  const int room = label->width() - metrics.horizontalAdvance(from + to);
+  const int sourceRoom = std::max(room / 2, room - metrics.horizontalAdvance(target));
+  const int targetRoom = room - std::min(metrics.horizontalAdvance(source), sourceRoom);
+  const QString shownSource =
+      source.isEmpty() ? QString() : metrics.elidedText(source, Qt::ElideMiddle, sourceRoom);
+  label->setText(from + shownSource + to + metrics.elidedText(target, Qt::ElideMiddle, targetRoom));
+  const QString whole = from + source + to + target;
+  label->setToolTip(PlainToolTip(whole));
+  label->setAccessibleDescription(whole);
 }
 
 }  // namespace
@@ -108,6 +126,7 @@ TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
   ProgressFile->setRange(0, 100);
   ProgressFile->setValue(0);
   ProgressFile->setTextVisible(false);
+  ProgressFile->setAccessibleName(QStringLiteral("Postęp kopiowania"));
   btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
   btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
   TimerCopy = new QTimer(this);
@@ -141,11 +160,6 @@ TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
 }
 
 TfrmKopiuj::~TfrmKopiuj() = default;
-
-QString TfrmKopiuj::ShortenText(const QString& text, const QString& suffix, int maxLength) {
-  if (text.size() <= maxLength) return text;
-  return text.left(maxLength - 1) + suffix;
-}
 
 bool TfrmKopiuj::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) FormActivate();
@@ -187,8 +201,7 @@ bool TfrmKopiuj::Unpack() {
   ProgressFile->setRange(0, 100);
   ProgressFile->setValue(0);
   ShowFitted(lblNazwa, QStringLiteral("Trwa rozpakowywanie archiwum ZIP "));
-  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Do ") + HostText(FCopy.CopyTarget),
-                                    QStringLiteral("..."), kShownPathLength));
+  ShowPlaces(lblLokalV, QString(), HostText(FCopy.CopyTarget));
   FUnzipMode = true;
   FUnzipTotal = FZip->GetZipSize();
   CreateDirectoryWithParents(FCopy.CopyTarget);
@@ -279,9 +292,7 @@ void TfrmKopiuj::UnzipProgress() {
 bool TfrmKopiuj::CopyTree() {
   SetProgressRange(FCopy.CopySize);
   FUnzipMode = false;
-  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(FCopy.CopySource) +
-                                        QStringLiteral(" Do ") + HostText(FCopy.CopyTarget),
-                                    QStringLiteral("..."), kShownPathLength));
+  ShowPlaces(lblLokalV, HostText(FCopy.CopySource), HostText(FCopy.CopyTarget));
   THostCopy host(FCopy.DiscRoot);
   const TCopyWalkResult result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, host, *this);
   SetProgressPosition(FProgress);
@@ -320,9 +331,7 @@ void TfrmKopiuj::ShowCurrentFile(bool atOnce) {
   FTextShown = now;
   FFileShown = true;
   ShowFitted(lblNazwa, HostText(FFileName));
-  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(FFileSource) +
-                                        QStringLiteral(" Do ") + HostText(FFileTarget),
-                                    QStringLiteral("..."), kShownPathLength));
+  ShowPlaces(lblLokalV, HostText(FFileSource), HostText(FFileTarget));
 }
 
 void TfrmKopiuj::Advance(std::int64_t bytes) {
