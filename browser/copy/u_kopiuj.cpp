@@ -194,7 +194,15 @@ bool TfrmKopiuj::Unpack() {
   FZip = std::make_unique<TZipUnit>();
   if (FTickSource) FZip->SetTickSource(FTickSource);
   if (FZip->OpenZip(FCopy.CopySource) != 0) {
-    ShowErrorReport(UnopenableArchiveMessage(FCopy.CopySource, FZip->ZipErrorMsg));
+    ShowErrorReport(UnopenableArchiveMessage(FCopy.CopySource, ZipFailure(*FZip)));
+    FZip.reset();
+    return false;
+  }
+  // The target folder that cannot be made is named with its reason before anything is read.
+  if (const TStatus made = CreateDirectoryWithParents(FCopy.CopyTarget); !made) {
+    ShowErrorReport(QStringLiteral("Błąd: Błąd podczas rozpakowywania archiwum.") + kCr + kCr +
+                    HostText(made.Error().Message));
+    FZip->CloseZip();
     FZip.reset();
     return false;
   }
@@ -204,7 +212,6 @@ bool TfrmKopiuj::Unpack() {
   ShowPlaces(lblLokalV, QString(), HostText(FCopy.CopyTarget));
   FUnzipMode = true;
   FUnzipTotal = FZip->GetZipSize();
-  CreateDirectoryWithParents(FCopy.CopyTarget);
   int32_t result = FZip->UnzipFiles(FCopy.CopyTarget, std::string(), true, true, false,
                                     [this] { UnzipProgress(); });
   if (result == 0 && !FCancelled) result = UnpackWithPassword();
@@ -213,7 +220,7 @@ bool TfrmKopiuj::Unpack() {
     // The user's break: the window is closing already, the partial entry was removed.
   } else if (result != 0) {
     ShowErrorReport(QStringLiteral("Błąd: Błąd podczas rozpakowywania archiwum.") + kCr + kCr +
-                    HostText(FZip->ZipErrorMsg));
+                    HostText(ZipFailure(*FZip)));
   } else {
     WarnAboutSkippedEntries(*FZip);
     unpacked = true;

@@ -294,7 +294,7 @@ TResult<std::int64_t> TfrmStuct::SourceSize(const std::string& path) {
   // An archive that exists but cannot be opened is reported here, with the reason, rather than
   // as an archive with nothing in it.
   auto zip = std::make_unique<TZipUnit>();
-  if (zip->OpenZip(path) != 0) return TError{zip->ZipError, zip->ZipErrorMsg};
+  if (zip->OpenZip(path) != 0) return TError{zip->ZipError, ZipFailure(*zip)};
   const std::int64_t size = zip->GetZipSize();
   zip->CloseZip();
   return size;

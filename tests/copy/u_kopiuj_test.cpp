@@ -561,6 +561,45 @@ TEST_F(UnpackWindow, AFullDiskGivesTheUnpackingError) {
   EXPECT_FALSE(Exists(Params.CopyTarget + "z.txt"));
 }
 
+// A copy or an unpacking that fails names the path that failed, with '/' separators, and the
+// system's reason in Polish: a full disk, a folder that cannot be made under a file or on a
+// read-only disk (not the "no such file" of the first file copied into it).
+TEST_F(UnpackWindow, FailuresNameThePathAndTheRealReason) {
+  TSmallTmpfs full(64 * 1024);
+  TSmallTmpfs readOnly(64 * 1024, true);
+  if (!full.Mounted() || !readOnly.Mounted()) GTEST_SKIP() << full.Reason() << readOnly.Reason();
+  const std::string file = Home.File("plik.txt", "x");
+  Disc.File("GRA/A.TXT", "a");
+  CopyArchive("pelny_katalog.zip", Disc.Path("pelny_katalog.zip"));
+  const std::string archive = Disc.Path("pelny_katalog.zip");
+  const struct {
+    const char* Name;
+    std::string Source;
+    std::string Target;
+    std::string Expected;
+  } cases[] = {
+      {"unpacking into a full disk", archive, full.Root() + "GRA/",
+       "Error writing to file dane/pomoc.txt !\rBrak wolnego miejsca na dysku"},
+      {"unpacking under a file", archive, file + "/GRA/",
+       "Nie można utworzyć katalogu " + file + "/GRA/: Część ścieżki nie jest katalogiem"},
+      {"unpacking onto a read-only disk", archive, readOnly.Root() + "GRA/",
+       "Nie można utworzyć katalogu " + readOnly.Root() + "GRA/: Dysk jest tylko do odczytu"},
+      {"copying onto a read-only disk", Disc.Path("GRA/"), readOnly.Root() + "GRA/",
+       "Nie można utworzyć katalogu " + readOnly.Root() + "GRA/: Dysk jest tylko do odczytu"},
+      {"copying under a file", Disc.Path("GRA/"), file + "/GRA/",
+       "Nie można utworzyć katalogu " + file + "/GRA/: Część ścieżki nie jest katalogiem"},
+  };
+  for (const auto& c : cases) {
+    const TCopyRun run = RunCopy({c.Source, c.Target, 1});
+    EXPECT_EQ(run.Result, kMrCancel) << c.Name;
+    ASSERT_EQ(run.Shown.size(), 1u) << c.Name;
+    const QString text = run.Shown[0].Text;
+    EXPECT_TRUE(text.endsWith("\r\r" + QString::fromStdString(c.Expected)))
+        << c.Name << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains('\\')) << c.Name;
+  }
+}
+
 }  // namespace
 
 namespace {
