@@ -2,6 +2,7 @@
 
 #include "base/code_page.h"
 #include "browser/copy/copy_animation.h"
+#include "browser/copy/copy_labels.h"
 #include "browser/copy/copy_messages.h"
 #include "browser/copy/copy_paths.h"
 #include "browser/copy/host_copy.h"
@@ -9,7 +10,6 @@
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/key_press_tracker.h"
-#include "browser/ui/qt_text.h"
 #include "browser/zip/zip_names.h"
 #include "platform/host_files.h"
 
@@ -78,32 +78,6 @@ std::vector<std::string> PasswordForms(const QString& password) {
 bool IsExistingFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Shows text in the label, shortened in its middle (a file's extension stays in sight) where it
-// is wider than the label; the whole text is the label's tool tip.
-void ShowFitted(QLabel* label, const QString& text) {
-  label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
-  label->setToolTip(PlainToolTip(text));
-  label->setAccessibleDescription(text);
-}
-
-// "Z source Do target" ("Do target" without a source) fitted to the label: each path shortened in
-// its middle, so that its start and its end (the folder written to) stay in sight. Each path has
-// half the room, and what the other one leaves. The whole line is the tool tip.
-void ShowPlaces(QLabel* label, const QString& source, const QString& target) {
-  const QFontMetrics metrics = label->fontMetrics();
-  const QString from = source.isEmpty() ? QString() : QStringLiteral("Z ");
-  const QString to = source.isEmpty() ? QStringLiteral("Do ") : QStringLiteral(" Do ");
-  const int room = label->width() - metrics.horizontalAdvance(from + to);
-  const int sourceRoom = std::max(room / 2, room - metrics.horizontalAdvance(target));
-  const int targetRoom = room - std::min(metrics.horizontalAdvance(source), sourceRoom);
-  const QString shownSource =
-      source.isEmpty() ? QString() : metrics.elidedText(source, Qt::ElideMiddle, sourceRoom);
-  label->setText(from + shownSource + to + metrics.elidedText(target, Qt::ElideMiddle, targetRoom));
-  const QString whole = from + source + to + target;
-  label->setToolTip(PlainToolTip(whole));
-  label->setAccessibleDescription(whole);
 }
 
 }  // namespace
