@@ -1,9 +1,11 @@
 // vexa-disc-host: the commands of vexa-disc that ask the host, decode pictures or mount a disc
 // image (host_commands.h), started by vexa-disc with the arguments it was given.
+#include "base/message_language.h"
 #include "tools/vexa-disc/commands.h"
 #include "tools/vexa-disc/image_argument.h"
 
 #include <QGuiApplication>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +23,21 @@ struct THostCommand {
 constexpr THostCommand kHostCommands[] = {
     {"info", CmdInfo}, {"check", CmdCheck}, {"dump", CmdDump}, {"search", CmdSearch}};
 
+// Qt's guess at a runtime folder when XDG_RUNTIME_DIR is unset (a cron job, a login over ssh)
+// is no concern of a command-line tool, which never uses one; Qt's other warnings still show.
+QtMessageHandler gQtMessages = nullptr;
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1StringView("QStandardPaths: "))) return;
+  if (gQtMessages) gQtMessages(type, context, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  SetMessageLanguage(TMessageLanguage::English);
+  gQtMessages = qInstallMessageHandler(FilterQtMessages);
   const std::string_view name = argv[1];
   for (const THostCommand& c : kHostCommands) {
     if (name != c.Name) continue;
@@ -45,8 +58,12 @@ int main(int argc, char** argv) {
     } else {
       app = std::make_unique<QCoreApplication>(appArgc, appArgv);
     }
+    const TArgs given = args;
     TMountedImage image;  // unmounted when the command is done, before app goes
     if (const auto status = OpenImageArgument(args, image)) return *status;
+    if (name == "info" && !image.Empty() && !given.empty()) {
+      return CmdInfoOnImage(given[0], image.MountPoint(), args);
+    }
     return c.Run(args);
   }
   std::fprintf(stderr, "vexa-disc: unknown command '%s'\n", argv[1]);
