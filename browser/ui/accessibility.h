@@ -7,7 +7,8 @@
 
 class QWidget;
 
-// Installs, once for the application, the role of the windows made of a plain widget.
+// Installs, once for the application, the role of the windows made of a plain widget (a window,
+// not a filler) and of plain frames inside windows (a panel, not a window).
 void InstallAccessibleRoles();
 
 // Names Control after the caption of the label beside it: without its '&' marks, its surrounding

@@ -86,6 +86,11 @@ TEST_F(MainKeyboardTest, TheWindowAndItsPanesHaveTheirRolesAndNames) {
     QAccessibleInterface* control = QAccessible::queryAccessibleInterface(pane);
     ASSERT_NE(control, nullptr) << name;
     EXPECT_EQ(control->text(QAccessible::Name), name);
+    // The sunken panel around it is no window of its own.
+    QAccessibleInterface* panel = control->parent();
+    ASSERT_NE(panel, nullptr) << name;
+    EXPECT_NE(panel->role(), QAccessible::Border) << name;
+    EXPECT_NE(panel->role(), QAccessible::Window) << name;
   }
 }
 
