@@ -60,8 +60,14 @@ std::string TFuseImageMounter::Unavailable() {
     return Said("brak programu fuseiso9660 (pakiet fuseiso9660)",
                 "fuseiso9660 is not installed (package fuseiso9660)");
   }
-  if (access("/dev/fuse", F_OK) != 0) return Said("brak urządzenia /dev/fuse (moduł fuse jądra)", "no /dev/fuse device (the kernel's fuse module)");
-  if (FusermountProgram().empty()) return Said("brak programu fusermount (pakiet fuse)", "fusermount is not installed (package fuse)");
+  if (access("/dev/fuse", F_OK) != 0) {
+    return Said("brak urządzenia /dev/fuse (moduł fuse jądra)",
+                "no /dev/fuse device (the kernel's fuse module)");
+  }
+  if (FusermountProgram().empty()) {
+    return Said("brak programu fusermount (pakiet fuse)",
+                "fusermount is not installed (package fuse)");
+  }
   return {};
 }
 
@@ -91,7 +97,8 @@ TResult<TImageMountPoint> TFuseImageMounter::Mount(const TDiscImage& image) {
   if (run.ExitCode != 0 || !IsMountPoint(mountPoint)) {
     if (IsMountPoint(mountPoint)) LazyUnmount(mountPoint);
     RemoveImageMountDir(mountPoint);
-    return TError{1, Said("fuseiso9660 nie zamontował obrazu (", "fuseiso9660 did not mount the image (") +
+    return TError{1, Said("fuseiso9660 nie zamontował obrazu (",
+                          "fuseiso9660 did not mount the image (") +
                          ImageHelperReason(run) + ")"};
   }
   return TImageMountPoint{mountPoint, {}};

@@ -51,8 +51,8 @@ TResult<std::string> MakeImageMountDir(const std::string& base, const TDiscImage
   chmod(base.c_str(), 0700);
   std::filesystem::create_directories(mountPoint, error);
   if (error) {
-    return TError{1, Said("nie można utworzyć katalogu ", "cannot create the folder ") + mountPoint +
-                         " (" + SystemReason(error.value()) + ")"};
+    return TError{1, Said("nie można utworzyć katalogu ", "cannot create the folder ") +
+                         mountPoint + " (" + SystemReason(error.value()) + ")"};
   }
   return mountPoint;
 }

@@ -75,7 +75,8 @@ std::string Reason(const QDBusMessage& reply) {
     return Said("usługa udisks2 nie odpowiedziała", "the udisks2 service did not answer");
   }
   if (name.startsWith(QLatin1String("org.freedesktop.UDisks2.Error.NotAuthorized"))) {
-    return Said("brak uprawnień (usługa udisks2 odmówiła)", "not allowed (the udisks2 service refused)");
+    return Said("brak uprawnień (usługa udisks2 odmówiła)",
+                "not allowed (the udisks2 service refused)");
   }
   // Any other failure in the service's own words, after a Polish lead.
   return Said("usługa udisks2 zgłosiła błąd (", "the udisks2 service reported an error (") +
@@ -178,7 +179,11 @@ TResult<TImageMountPoint> TUdisksImageMounter::Mount(const TDiscImage& image) {
                          "the D-Bus connection does not pass file descriptors")};
   }
   const int fd = open(image.Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return TError{1, Said("nie można otworzyć obrazu: ", "cannot open the image: ") + SystemReason(errno)};
+  if (fd < 0) {
+    const int error = errno;
+    return TError{1, Said("nie można otworzyć obrazu: ", "cannot open the image: ") +
+                         SystemReason(error)};
+  }
   const QDBusUnixFileDescriptor descriptor(fd);  // a duplicate travels with the call
   close(fd);
   const QVariantMap readOnly{{QStringLiteral("read-only"), true}};

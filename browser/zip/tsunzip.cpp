@@ -100,7 +100,8 @@ int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
   ZipErrno = 0;
   FArchiveName = zipFileName;
   if (!FArchive.Open(zipFileName)) {
-    SetSystemError(4, "Can not open file " + FArchiveName + " !", errno);
+    const int error = errno;
+    SetSystemError(4, "Can not open file " + FArchiveName + " !", error);
     return kZipOpenFailed;
   }
 

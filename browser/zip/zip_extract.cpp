@@ -243,7 +243,9 @@ bool TZipUnit::NameTakenByAnotherEntry(const std::string& hostName) {
 }
 
 void TZipUnit::SetWriteError() {
-  SetSystemError(5, "Error writing to file " + ShownName(FRelativeName, FUnicodeName) + " !", errno);
+  const int error = errno;
+  SetSystemError(5, "Error writing to file " + ShownName(FRelativeName, FUnicodeName) + " !",
+                 error);
 }
 
 bool TZipUnit::MakeEntryDir() {
@@ -252,8 +254,9 @@ bool TZipUnit::MakeEntryDir() {
     return false;
   }
   if (FDest.MakeDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) return true;
+  const int error = errno;
   SetSystemError(1, "Can not create directory " + FDestDir + ShownName(FEntryPath, FUnicodeName),
-                 errno);
+                 error);
   return false;
 }
 
