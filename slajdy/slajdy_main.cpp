@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
     dir = found.Value();
   }
   if (const auto missing = MissingShowMessage(QFile::encodeName(dir).toStdString(), iniName)) {
+    // The image's own name, not the folder it is mounted at for the moment.
+    if (!image.Empty()) {
+      return Fail("Błąd: Na obrazie płyty " + std::string(argv[1]) +
+                  " nie ma pokazu slajdów (pliku " + iniName + ").");
+    }
     return Fail(*missing);
   }
   TfSplash fSplash(dir, QFile::decodeName(QByteArray::fromStdString(iniName)));
