@@ -1,5 +1,7 @@
 #include "base/system_reason.h"
 
+#include "base/message_language.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -42,6 +44,7 @@ constexpr TReason kPolishReasons[] = {
 }  // namespace
 
 std::string SystemReason(int errnoValue) {
+  if (MessageLanguage() == TMessageLanguage::English) return std::strerror(errnoValue);
   for (const TReason& reason : kPolishReasons) {
     if (reason.Errno == errnoValue) return reason.Text;
   }

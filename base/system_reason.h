@@ -6,5 +6,6 @@
 
 #include <string>
 
-// The reason for errnoValue (an errno code), UTF-8, without a final full stop.
+// The reason for errnoValue (an errno code), UTF-8, without a final full stop; the C library's
+// text when the program speaks English (message_language.h).
 std::string SystemReason(int errnoValue);

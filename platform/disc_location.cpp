@@ -1,6 +1,7 @@
 #include "platform/disc_location.h"
 
 #include "base/disc_files.h"
+#include "base/message_language.h"
 
 #include "platform/disc_path.h"
 
@@ -12,6 +13,12 @@
 const char* const kNoDiscMessage =
     "Błąd: Nie znaleziono płyty z plikiem vexa.dat. Włóż płytę do napędu lub podaj jej katalog: "
     "vexa_cds KATALOG";
+
+namespace {
+// vexa-disc's own words: the browser's command line is no answer there.
+const char* const kNoDiscMessageEnglish =
+    "no disc holding vexa.dat was found: insert the disc or give its folder or image";
+}  // namespace
 
 namespace {
 
@@ -95,7 +102,7 @@ TResult<TDiscLocation> FindDiscLocation(const std::optional<std::string>& argume
     }
     if (!appDir) appDir = SearchMountedMedia(mounts);
   }
-  if (!appDir) return TError{1, kNoDiscMessage};
+  if (!appDir) return TError{1, Said(kNoDiscMessage, kNoDiscMessageEnglish)};
   return TDiscLocation{*appDir, DriveRootOf(*appDir, mounts)};
 }
 

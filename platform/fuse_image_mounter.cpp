@@ -1,5 +1,6 @@
 #include "platform/fuse_image_mounter.h"
 
+#include "base/message_language.h"
 #include "platform/helper_run.h"
 #include "platform/image_mount_dir.h"
 #include "platform/mount_table.h"
@@ -56,10 +57,17 @@ std::string TFuseImageMounter::Name() const { return "FUSE (fuseiso9660)"; }
 
 std::string TFuseImageMounter::Unavailable() {
   if (FindProgram(kFuseProgram).empty()) {
-    return "brak programu fuseiso9660 (pakiet fuseiso9660)";
+    return Said("brak programu fuseiso9660 (pakiet fuseiso9660)",
+                "fuseiso9660 is not installed (package fuseiso9660)");
   }
-  if (access("/dev/fuse", F_OK) != 0) return "brak urządzenia /dev/fuse (moduł fuse jądra)";
-  if (FusermountProgram().empty()) return "brak programu fusermount (pakiet fuse)";
+  if (access("/dev/fuse", F_OK) != 0) {
+    return Said("brak urządzenia /dev/fuse (moduł fuse jądra)",
+                "no /dev/fuse device (the kernel's fuse module)");
+  }
+  if (FusermountProgram().empty()) {
+    return Said("brak programu fusermount (pakiet fuse)",
+                "fusermount is not installed (package fuse)");
+  }
   return {};
 }
 
@@ -91,7 +99,9 @@ TResult<TImageMountPoint> TFuseImageMounter::Mount(const TDiscImage& image) {
   if (run.ExitCode != 0 || !IsMountPoint(mountPoint)) {
     if (IsMountPoint(mountPoint)) LazyUnmount(mountPoint);
     RemoveImageMountDir(mountPoint);
-    return TError{1, "fuseiso9660 nie zamontował obrazu (" + ImageHelperReason(run) + ")"};
+    return TError{1, Said("fuseiso9660 nie zamontował obrazu (",
+                          "fuseiso9660 did not mount the image (") +
+                         ImageHelperReason(run) + ")"};
   }
   return TImageMountPoint{mountPoint, {}};
 }

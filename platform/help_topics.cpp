@@ -35,7 +35,7 @@ ją uruchomiono. Jeśli płytę wyjęto lub zmieniono, pojawi się prośba o wł
 <li><b>Wyjście</b> – kończy pracę przeglądarki.</li>
 <li><b>Znajdź</b> – wyszukuje programy na tej płycie lub w archiwum poprzednich płyt.</li>
 <li><b>Opcje</b> – ustawienia przeglądarki.</li>
-<li><b>Pomoc</b> – ta strona.</li>
+<li><b>Pomoc</b> – ta strona. Klawisz F1 otwiera pomoc okna, w którym się pracuje.</li>
 <li><b>Drzewo</b> – przełącza między dwoma układami kategorii.</li>
 <li><b>O programie</b> – adres redakcji.</li>
 </ul>
@@ -85,7 +85,8 @@ i katalog w <b>Drzewie katalogów</b>.</p>
 <li>Ścieżka musi być pełna, czyli zaczynać się od znaku <b>/</b> (na przykład
 <i>/home/jan/VEXA/GRA/</i>). Nie może zawierać znaków \ * ? " &lt; &gt; | ani : oraz
 podwójnego ukośnika. Brakujące katalogi zostaną utworzone.</li>
-<li><b>Ilość wolnego miejsca na dysku</b> – miejsce dostępne na wybranym dysku.</li>
+<li><b>Ilość wolnego miejsca na dysku</b> – miejsce dostępne na dysku, na którym powstanie
+wpisany katalog.</li>
 <li><b>Do skopiowania</b> – rozmiar plików programu (dla archiwum ZIP: rozmiar po
 rozpakowaniu).</li>
 <li><b>Wolne miejsce po skopiowaniu</b> – liczba na czerwono oznacza, że miejsca

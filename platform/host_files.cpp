@@ -164,19 +164,24 @@ bool IsExistingDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateDirectoryWithParents(const std::string& path) {
+TStatus CreateDirectoryWithParents(const std::string& path) {
   std::string dir = path;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (dir.empty() || dir == "/") return IsExistingDirectory("/");
+  if (dir.empty()) dir = "/";
   // 0777 less the umask: the disc's own 0500 never reaches the copy. The directory is created
   // first and its parents only when one is missing, as a copy mostly creates directories whose
   // parent it has just made.
-  if (mkdir(dir.c_str(), 0777) == 0) return true;
-  if (errno == ENOENT) {
+  if (dir == "/" || mkdir(dir.c_str(), 0777) == 0) return Success();
+  int error = errno;
+  if (error == ENOENT) {
     const size_t slash = dir.rfind('/');
-    if (slash != std::string::npos && slash > 0 && CreateDirectoryWithParents(dir.substr(0, slash))) {
-      mkdir(dir.c_str(), 0777);
+    if (slash != std::string::npos && slash > 0) {
+      // The parent that could not be made is the one to name.
+      if (TStatus parent = CreateDirectoryWithParents(dir.substr(0, slash)); !parent) return parent;
+      if (mkdir(dir.c_str(), 0777) == 0) return Success();
+      error = errno;
     }
   }
-  return IsExistingDirectory(dir);
+  if (IsExistingDirectory(dir)) return Success();
+  return TError{error, "Nie można utworzyć katalogu " + dir + "/: " + SystemReason(error)};
 }

@@ -70,9 +70,9 @@ std::int64_t DirectorySize(const std::string& pathWithOptionalMask,
 bool MatchesFileMask(std::string_view name, std::string_view mask);
 
 // Creates a directory and its missing parents. A trailing '/' is ignored; an existing directory
-// and "/" are left alone; a directory that cannot be created is no error here (the copy into it
-// fails then). True when the directory exists afterwards.
-bool CreateDirectoryWithParents(const std::string& path);
+// and "/" are left alone. Fails when the directory does not exist afterwards, naming the folder
+// that could not be made and why ("Nie można utworzyć katalogu PATH/: reason").
+TStatus CreateDirectoryWithParents(const std::string& path);
 bool IsExistingDirectory(const std::string& path);
 
 // Told after each piece of a file's data has reached the target, with the bytes of the file

@@ -1,5 +1,6 @@
 #include "platform/image_mount_dir.h"
 
+#include "base/message_language.h"
 #include "base/system_reason.h"
 
 #include <sys/stat.h>
@@ -44,12 +45,14 @@ TResult<std::string> MakeImageMountDir(const std::string& base, const TDiscImage
   // The base may lie in the shared /tmp: it must be this user's own directory, not a link.
   struct stat st {};
   if (error || lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
-    return TError{1, "katalog " + base + " nie jest prywatnym katalogiem użytkownika"};
+    return TError{1, Said("katalog " + base + " nie jest prywatnym katalogiem użytkownika",
+                         "the folder " + base + " is not the user's private folder")};
   }
   chmod(base.c_str(), 0700);
   std::filesystem::create_directories(mountPoint, error);
   if (error) {
-    return TError{1, "nie można utworzyć katalogu " + mountPoint + " (" + SystemReason(error.value()) + ")"};
+    return TError{1, Said("nie można utworzyć katalogu ", "cannot create the folder ") +
+                         mountPoint + " (" + SystemReason(error.value()) + ")"};
   }
   return mountPoint;
 }
@@ -60,9 +63,10 @@ void RemoveImageMountDir(const std::string& mountPoint) {
 }
 
 std::string ImageHelperReason(const THelperResult& run) {
-  if (!run.Started) return "nie można uruchomić programu";
+  if (!run.Started) return Said("nie można uruchomić programu", "the program cannot be started");
   std::string line = run.Output.substr(0, run.Output.find('\n'));
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
   if (!line.empty()) return line;
-  return run.ExitCode < 0 ? std::string("przerwany") : "kod " + std::to_string(run.ExitCode);
+  return run.ExitCode < 0 ? Said("przerwany", "killed")
+                          : Said("kod ", "exit status ") + std::to_string(run.ExitCode);
 }

@@ -1,5 +1,6 @@
 #include "platform/loop_image_mounter.h"
 
+#include "base/message_language.h"
 #include "platform/helper_run.h"
 #include "platform/image_mount_dir.h"
 #include "platform/mount_table.h"
@@ -69,9 +70,11 @@ std::optional<TImageMountPoint> TLoopImageMounter::FindMounted(const TDiscImage&
 }
 
 TResult<TImageMountPoint> TLoopImageMounter::Mount(const TDiscImage& image) {
-  if (geteuid() != 0) return TError{1, "tylko administrator (root) może tak zamontować obraz"};
+  if (geteuid() != 0) return TError{1, Said("tylko administrator (root) może tak zamontować obraz",
+                                            "only root can mount the image this way")};
   if (!KernelHasFilesystem(image.FsType)) {
-    return TError{1, "jądro systemu nie obsługuje systemu plików " + image.FsType};
+    return TError{1, Said("jądro systemu nie obsługuje systemu plików ",
+                     "the kernel does not support the file system ") + image.FsType};
   }
   TResult<std::string> mountPoint = MakeImageMountDir(FMountBase, image);
   if (!mountPoint) return mountPoint.Error();
@@ -79,7 +82,8 @@ TResult<TImageMountPoint> TLoopImageMounter::Mount(const TDiscImage& image) {
       "mount", {"-t", image.FsType, "-o", "loop,ro", "--", image.Path, mountPoint.Value()});
   if (run.ExitCode != 0) {
     RemoveImageMountDir(mountPoint.Value());
-    return TError{1, "mount nie zamontował obrazu (" + ImageHelperReason(run) + ")"};
+    return TError{1, Said("mount nie zamontował obrazu (", "mount did not mount the image (") +
+                         ImageHelperReason(run) + ")"};
   }
   return TImageMountPoint{mountPoint.Value(), {}};
 }

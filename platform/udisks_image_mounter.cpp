@@ -1,5 +1,6 @@
 #include "platform/udisks_image_mounter.h"
 
+#include "base/message_language.h"
 #include "base/system_reason.h"
 
 #include <QCoreApplication>
@@ -67,17 +68,18 @@ std::string Reason(const QDBusMessage& reply) {
   if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
       name == QLatin1String("org.freedesktop.DBus.Error.NoServer") ||
       name == QLatin1String("org.freedesktop.DBus.Error.Disconnected")) {
-    return "usługa udisks2 jest niedostępna";
+    return Said("usługa udisks2 jest niedostępna", "the udisks2 service is not available");
   }
   if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
       name == QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
-    return "usługa udisks2 nie odpowiedziała";
+    return Said("usługa udisks2 nie odpowiedziała", "the udisks2 service did not answer");
   }
   if (name.startsWith(QLatin1String("org.freedesktop.UDisks2.Error.NotAuthorized"))) {
-    return "brak uprawnień (usługa udisks2 odmówiła)";
+    return Said("brak uprawnień (usługa udisks2 odmówiła)",
+                "not allowed (the udisks2 service refused)");
   }
   // Any other failure in the service's own words, after a Polish lead.
-  return "usługa udisks2 zgłosiła błąd (" +
+  return Said("usługa udisks2 zgłosiła błąd (", "the udisks2 service reported an error (") +
          (name + QStringLiteral(": ") + reply.errorMessage()).toStdString() + ")";
 }
 
@@ -170,12 +172,18 @@ std::optional<TImageMountPoint> TUdisksImageMounter::FindMounted(const TDiscImag
 
 TResult<TImageMountPoint> TUdisksImageMounter::Mount(const TDiscImage& image) {
   const QDBusConnection bus = SystemBus();
-  if (!bus.isConnected()) return TError{1, "brak połączenia z systemową magistralą D-Bus"};
+  if (!bus.isConnected()) return TError{1, Said("brak połączenia z systemową magistralą D-Bus",
+                                              "no connection to the system D-Bus")};
   if (!(bus.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing)) {
-    return TError{1, "magistrala D-Bus nie przekazuje deskryptorów plików"};
+    return TError{1, Said("magistrala D-Bus nie przekazuje deskryptorów plików",
+                         "the D-Bus connection does not pass file descriptors")};
   }
   const int fd = open(image.Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return TError{1, "nie można otworzyć obrazu: " + SystemReason(errno)};
+  if (fd < 0) {
+    const int error = errno;
+    return TError{1, Said("nie można otworzyć obrazu: ", "cannot open the image: ") +
+                         SystemReason(error)};
+  }
   const QDBusUnixFileDescriptor descriptor(fd);  // a duplicate travels with the call
   close(fd);
   const QVariantMap readOnly{{QStringLiteral("read-only"), true}};
@@ -187,7 +195,8 @@ TResult<TImageMountPoint> TUdisksImageMounter::Mount(const TDiscImage& image) {
 
   if (!WaitForFilesystem(bus, block)) {
     DeleteLoop(bus, block);
-    return TError{1, "udisks2 nie rozpoznał systemu plików obrazu"};
+    return TError{1, Said("udisks2 nie rozpoznał systemu plików obrazu",
+                         "udisks2 did not recognise the image's file system")};
   }
   const QDBusMessage mounted = Call(bus, block, kFilesystemInterface, QStringLiteral("Mount"),
                                     {QVariantMap()}, kActionTimeoutMs);

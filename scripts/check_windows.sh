@@ -123,7 +123,9 @@ check "after the question the main window has the focus" [ "$(xdotool getactivew
 focus_main
 xdotool key alt+z; find=$(window Wyszukiwanie); sleep 0.5
 sleep 0.5; xdotool type --delay 50 "a"; sleep 0.3
-xdotool mousemove --window "$find" 127 136 click 1; sleep 0.3  # "archiwalne"
+# "archiwalne" by keys: Shift+Tab from the text reaches the disc group on its checked button
+# ("bieżąca"), the arrow chooses the other one.
+xdotool key shift+Tab; sleep 0.2; xdotool key Down; sleep 0.3
 xdotool key alt+z
 arch=$(window "Znalezione w archiwum")
 check "the archive results lie inside the screen" inside "$arch"

@@ -1,5 +1,6 @@
 #include "slajdy/show_list.h"
 
+#include "base/file_any_case.h"
 #include "browser/settings/ini_file.h"
 #include "platform/disc_location.h"
 #include "platform/disc_path.h"
@@ -78,4 +79,11 @@ std::optional<TShowSettings> ReadShow(const std::string& root, const std::string
     if (picture->second) show.Images.push_back(*picture->second);
   }
   return show;
+}
+
+std::optional<std::string> MissingShowMessage(const std::string& dir, const std::string& iniName) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) return "Błąd: Nie ma katalogu " + dir + ".";
+  if (std::filesystem::exists(FindFileAnyCase(dir, iniName), error)) return std::nullopt;
+  return "Błąd: W katalogu " + dir + " nie ma pokazu slajdów (pliku " + iniName + ").";
 }

@@ -52,3 +52,8 @@ std::optional<TShowSettings> ReadShow(const std::string& root, const std::string
                                       const std::string& iniName);
 // The same on the disc ShowDiscRoot finds for dir.
 std::optional<TShowSettings> ReadShow(const std::string& dir, const std::string& iniName);
+
+// Why dir holds no show to start, as the user is told (Polish): the folder does not exist, or
+// holds no INI file named iniName in any letter case. Nothing when the file is there (a file
+// that lists no picture is a show with nothing to show, not an error).
+std::optional<std::string> MissingShowMessage(const std::string& dir, const std::string& iniName);

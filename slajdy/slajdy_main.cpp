@@ -1,9 +1,12 @@
 // slajdy [DIR]: the slide show. Its INI file is named after the program ("slajdy.ini") and lies
 // in DIR when given, else in the program's own directory, else (an installed program) on the
-// mounted disc; so do the pictures it lists. DIR may be a disc image, mounted for the show. With
-// nothing to show the program ends at once, without a window or a message, with exit code 0.
+// mounted disc; so do the pictures it lists. DIR may be a disc image, mounted for the show. A show
+// whose file lists nothing ends at once, without a window, with exit code 0. A folder without a
+// show or an image that cannot be opened is reported in a message window as well as on the
+// standard error: started from the desktop, the program has no terminal.
 #include "base/file_any_case.h"
 #include "base/program_options.h"
+#include "browser/ui/ext_dial.h"
 #include "browser/ui/qt_translations.h"
 #include "platform/disc_image.h"
 #include "platform/disc_location.h"
@@ -33,7 +36,7 @@ constexpr const char* kHelp =
     "  -h, --help   show this help\n"
     "  --version    show the version\n"
     "\n"
-    "Exit status: 0; 1 when IMAGE could not be opened.\n"
+    "Exit status: 0; 1 when IMAGE could not be opened or DIR holds no show.\n"
     "\n"
     "Example:\n"
     "  slajdy /media/$USER/VEXA_2001\n"
@@ -41,15 +44,20 @@ constexpr const char* kHelp =
     "\n"
     "Manual: man slajdy\n";
 
+constexpr const char* kNoDiscMessage =
+    "Błąd: Nie znaleziono płyty z pokazem slajdów. Włóż płytę do napędu lub podaj katalog "
+    "pokazu: slajdy KATALOG";
+
 // Without DIR: the program's own directory, as on the disc. An installed program (started from
 // the desktop's menu) has no show beside it; then the show of the disc the browser would open.
-QString ShowDirectory(int argc, char** argv, const std::string& iniName) {
+TResult<QString> ShowDirectory(int argc, char** argv, const std::string& iniName) {
   if (argc > 1) return QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath();
   const QString own = QApplication::applicationDirPath();
   const std::string ownIni = FindFileAnyCase(QFile::encodeName(own).toStdString(), iniName);
   if (QFileInfo::exists(QFile::decodeName(ownIni.c_str()))) return own;
   const auto disc = FindDiscLocation(std::nullopt);
-  return disc ? QFile::decodeName(disc.Value().AppDir.c_str()) : own;
+  if (!disc) return TError{1, kNoDiscMessage};
+  return QFile::decodeName(disc.Value().AppDir.c_str());
 }
 
 // The show's directory on a disc image: beside the disc's catalogue, else the image's root.
@@ -59,6 +67,13 @@ TResult<QString> ShowDirectoryOnImage(const std::string& imagePath, TMountedImag
   image = std::move(mounted).Value();
   const auto disc = DiscLocationOnImage(imagePath, image.MountPoint());
   return QFile::decodeName(disc ? disc.Value().AppDir.c_str() : image.MountPoint().c_str());
+}
+
+// Said on the standard error for a terminal, and in a window for the desktop.
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "slajdy: %s\n", message.c_str());
+  ShowErrorReport(QString::fromStdString(message));
+  return 1;
 }
 
 }  // namespace
@@ -79,13 +94,20 @@ int main(int argc, char** argv) {
   QString dir;
   if (argc > 1 && IsDiscImageArgument(argv[1])) {
     TResult<QString> onImage = ShowDirectoryOnImage(argv[1], image);
-    if (!onImage) {
-      std::fprintf(stderr, "slajdy: %s\n", onImage.Error().Message.c_str());
-      return 1;
-    }
+    if (!onImage) return Fail(onImage.Error().Message);
     dir = onImage.Value();
   } else {
-    dir = ShowDirectory(argc, argv, iniName);
+    TResult<QString> found = ShowDirectory(argc, argv, iniName);
+    if (!found) return Fail(found.Error().Message);
+    dir = found.Value();
+  }
+  if (const auto missing = MissingShowMessage(QFile::encodeName(dir).toStdString(), iniName)) {
+    // The image's own name, not the folder it is mounted at for the moment.
+    if (!image.Empty()) {
+      return Fail("Błąd: Na obrazie płyty " + std::string(argv[1]) +
+                  " nie ma pokazu slajdów (pliku " + iniName + ").");
+    }
+    return Fail(*missing);
   }
   // Qt ends the program with exit() when the X server goes away, past the image's destructor.
   const TExitCleanup unmountAtExit([&image] { image.Release(); });

@@ -4,8 +4,10 @@
 #include "browser/app/main_form.h"
 
 #include "browser/app/browser_state.h"
+#include "browser/ui/accessibility.h"
 #include "browser/ui/glyphs.h"
 #include "browser/ui/hint_window.h"
+#include "browser/ui/keyboard_rules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +82,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(Browser().ApplicationTitle);
   setWindowIcon(ApplicationIcon());
+  InstallAccessibleRoles();
   CreateControls();
   setMinimumSize(kMinWidth, kMinHeight);
   resize(kMinWidth, kMinHeight);
@@ -201,6 +204,7 @@ void TfrmMain::CreateControls() {
   connect(Kopiuj1, &QAction::triggered, this, command(&TfrmMain::Kopiuj1Click));
   connect(Info1, &QAction::triggered, this, command(&TfrmMain::Info1Click));
   connect(Zrzut1, &QAction::triggered, this, command(&TfrmMain::Zrzut1Click));
+  OpenHelpOnF1(*this, command(&TfrmMain::btnHelpClick));
 
   connect(TreeKategorie, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::TreeKategorieChange);
   connect(TreeKategorie, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
@@ -211,6 +215,12 @@ void TfrmMain::CreateControls() {
   // Every change of the selection, by mouse or keyboard, shows the selected program, or disables
   // the actions when no line is selected any more.
   connect(lstProgramy, &QListWidget::itemSelectionChanged, this, &TfrmMain::lstProgramyClick);
+
+  // A screen reader says the title above each pane.
+  NameAfterLabel(*TreeKategorie, lblKategoria->text());
+  NameAfterLabel(*lstProgramy, lblProgramy->text());
+  NameAfterLabel(*memOpis, lblOpis->text());
+  ProgramIcon->setAccessibleName(Browser().ApplicationTitle);
 
   setTabOrder(TreeKategorie, lstProgramy);
   setTabOrder(lstProgramy, memOpis);

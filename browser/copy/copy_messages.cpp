@@ -1,5 +1,12 @@
 #include "browser/copy/copy_messages.h"
 
+#include "base/system_reason.h"
+
+std::string ZipFailure(const TZipUnit& zip) {
+  if (zip.ZipErrno == 0) return zip.ZipErrorMsg;
+  return zip.ZipErrorMsg + "\r" + SystemReason(zip.ZipErrno);
+}
+
 QString UnopenableArchiveMessage(const std::string& path, const std::string& reason) {
   return QStringLiteral("Błąd: Nie mogę otworzyć archiwa ") + QString::fromStdString(path) +
          QStringLiteral("\r\r") + QString::fromStdString(reason);

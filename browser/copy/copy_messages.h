@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// What the ZIP unit's run or opening failed with: its English message, and on the next line
+// the system's reason in Polish when a system call failed.
+std::string ZipFailure(const TZipUnit& zip);
+
 // "Błąd: Nie mogę otworzyć archiwa " + path, and after an empty line the ZIP unit's reason.
 QString UnopenableArchiveMessage(const std::string& path, const std::string& reason);
 

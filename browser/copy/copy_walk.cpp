@@ -49,7 +49,12 @@ using TDirIdentity = std::pair<std::uint64_t, std::uint64_t>;
 // this one, which it may not be again.
 bool CopyLevel(const std::string& source, const std::string& target, TCopyHost& host,
                TCopyProgress& progress, TCopyWalkResult& result, std::vector<TDirIdentity>& path) {
-  host.CreateDirectoryWithParents(target);
+  // A folder that cannot be made is named with its reason, not as the first file's copy that
+  // would fail for it.
+  if (auto made = host.CreateDirectoryWithParents(target); !made) {
+    Fail(result, target, made.Error().Message);
+    return false;
+  }
   auto listing = host.ListDirectory(source);
   if (!listing) {
     Fail(result, source, listing.Error().Message);

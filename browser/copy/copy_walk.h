@@ -52,8 +52,8 @@ class TCopyHost {
  public:
   virtual ~TCopyHost() = default;
   virtual TResult<TCopyListing> ListDirectory(const std::string& dir) = 0;
-  // Creating a directory that fails is no error here: the copy of the next file into it fails.
-  virtual void CreateDirectoryWithParents(const std::string& dir) = 0;
+  // Fails with the folder that could not be made and the reason.
+  virtual TStatus CreateDirectoryWithParents(const std::string& dir) = 0;
   // Copies a file replacing the target; the copy is a normal, writable file that appears under
   // its name only complete. After each piece of the data it calls PieceDone with the bytes
   // copied so far; when that returns false the copy stops, fails and leaves nothing behind.

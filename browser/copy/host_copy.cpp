@@ -20,8 +20,8 @@ TResult<TCopyListing> THostCopy::ListDirectory(const std::string& dir) {
   return result;
 }
 
-void THostCopy::CreateDirectoryWithParents(const std::string& dir) {
-  ::CreateDirectoryWithParents(dir);  // a failure shows as the next file copy's error
+TStatus THostCopy::CreateDirectoryWithParents(const std::string& dir) {
+  return ::CreateDirectoryWithParents(dir);
 }
 
 TStatus THostCopy::CopyFile(const std::string& source, const std::string& target,

@@ -17,7 +17,7 @@ class THostCopy : public TCopyHost {
   explicit THostCopy(std::string discRoot) : FDiscRoot(std::move(discRoot)) {}
 
   TResult<TCopyListing> ListDirectory(const std::string& dir) override;
-  void CreateDirectoryWithParents(const std::string& dir) override;
+  TStatus CreateDirectoryWithParents(const std::string& dir) override;
   TStatus CopyFile(const std::string& source, const std::string& target,
                    const std::function<bool(std::int64_t copied)>& pieceDone) override;
 

@@ -36,6 +36,7 @@ TfrmHaslo::TfrmHaslo(const QString& archiveName, bool again, QWidget* parent)
   txtHaslo->setObjectName(QStringLiteral("txtHaslo"));
   txtHaslo->setEchoMode(QLineEdit::Password);
   lblHaslo->setBuddy(txtHaslo);
+  txtHaslo->setAccessibleName(windowTitle());
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setDefault(true);

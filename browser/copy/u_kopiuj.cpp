@@ -2,6 +2,7 @@
 
 #include "base/code_page.h"
 #include "browser/copy/copy_animation.h"
+#include "browser/copy/copy_labels.h"
 #include "browser/copy/copy_messages.h"
 #include "browser/copy/copy_paths.h"
 #include "browser/copy/host_copy.h"
@@ -9,7 +10,6 @@
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/key_press_tracker.h"
-#include "browser/ui/qt_text.h"
 #include "browser/zip/zip_names.h"
 #include "platform/host_files.h"
 
@@ -34,7 +34,6 @@ namespace {
 constexpr int kClientWidth = 376;
 constexpr int kClientHeight = 153;
 constexpr int kStartInterval = 100;
-constexpr int kShownPathLength = 30;
 constexpr int kListedEntriesMax = 20;
 constexpr std::chrono::milliseconds kTextInterval(40);
 constexpr std::chrono::milliseconds kEventInterval(40);
@@ -81,13 +80,6 @@ bool IsExistingFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Shows text in the label, shortened in its middle (a file's extension stays in sight) where it
-// is wider than the label; the whole text is the label's tool tip.
-void ShowFitted(QLabel* label, const QString& text) {
-  label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
-  label->setToolTip(PlainToolTip(text));
-}
-
 }  // namespace
 
 TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
@@ -108,6 +100,7 @@ TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
   ProgressFile->setRange(0, 100);
   ProgressFile->setValue(0);
   ProgressFile->setTextVisible(false);
+  ProgressFile->setAccessibleName(QStringLiteral("Postęp kopiowania"));
   btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
   btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
   TimerCopy = new QTimer(this);
@@ -142,11 +135,6 @@ TfrmKopiuj::TfrmKopiuj(const TCopyParams& copy, QWidget* parent)
 
 TfrmKopiuj::~TfrmKopiuj() = default;
 
-QString TfrmKopiuj::ShortenText(const QString& text, const QString& suffix, int maxLength) {
-  if (text.size() <= maxLength) return text;
-  return text.left(maxLength - 1) + suffix;
-}
-
 bool TfrmKopiuj::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) FormActivate();
   return QDialog::event(event);
@@ -180,18 +168,24 @@ bool TfrmKopiuj::Unpack() {
   FZip = std::make_unique<TZipUnit>();
   if (FTickSource) FZip->SetTickSource(FTickSource);
   if (FZip->OpenZip(FCopy.CopySource) != 0) {
-    ShowErrorReport(UnopenableArchiveMessage(FCopy.CopySource, FZip->ZipErrorMsg));
+    ShowErrorReport(UnopenableArchiveMessage(FCopy.CopySource, ZipFailure(*FZip)));
+    FZip.reset();
+    return false;
+  }
+  // The target folder that cannot be made is named with its reason before anything is read.
+  if (const TStatus made = CreateDirectoryWithParents(FCopy.CopyTarget); !made) {
+    ShowErrorReport(QStringLiteral("Błąd: Błąd podczas rozpakowywania archiwum.") + kCr + kCr +
+                    HostText(made.Error().Message));
+    FZip->CloseZip();
     FZip.reset();
     return false;
   }
   ProgressFile->setRange(0, 100);
   ProgressFile->setValue(0);
   ShowFitted(lblNazwa, QStringLiteral("Trwa rozpakowywanie archiwum ZIP "));
-  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Do ") + HostText(FCopy.CopyTarget),
-                                    QStringLiteral("..."), kShownPathLength));
+  ShowPlaces(lblLokalV, QString(), HostText(FCopy.CopyTarget));
   FUnzipMode = true;
   FUnzipTotal = FZip->GetZipSize();
-  CreateDirectoryWithParents(FCopy.CopyTarget);
   int32_t result = FZip->UnzipFiles(FCopy.CopyTarget, std::string(), true, true, false,
                                     [this] { UnzipProgress(); });
   if (result == 0 && !FCancelled) result = UnpackWithPassword();
@@ -200,7 +194,7 @@ bool TfrmKopiuj::Unpack() {
     // The user's break: the window is closing already, the partial entry was removed.
   } else if (result != 0) {
     ShowErrorReport(QStringLiteral("Błąd: Błąd podczas rozpakowywania archiwum.") + kCr + kCr +
-                    HostText(FZip->ZipErrorMsg));
+                    HostText(ZipFailure(*FZip)));
   } else {
     WarnAboutSkippedEntries(*FZip);
     unpacked = true;
@@ -279,9 +273,7 @@ void TfrmKopiuj::UnzipProgress() {
 bool TfrmKopiuj::CopyTree() {
   SetProgressRange(FCopy.CopySize);
   FUnzipMode = false;
-  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(FCopy.CopySource) +
-                                        QStringLiteral(" Do ") + HostText(FCopy.CopyTarget),
-                                    QStringLiteral("..."), kShownPathLength));
+  ShowPlaces(lblLokalV, HostText(FCopy.CopySource), HostText(FCopy.CopyTarget));
   THostCopy host(FCopy.DiscRoot);
   const TCopyWalkResult result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, host, *this);
   SetProgressPosition(FProgress);
@@ -320,9 +312,7 @@ void TfrmKopiuj::ShowCurrentFile(bool atOnce) {
   FTextShown = now;
   FFileShown = true;
   ShowFitted(lblNazwa, HostText(FFileName));
-  ShowFitted(lblLokalV, ShortenText(QStringLiteral("Z ") + HostText(FFileSource) +
-                                        QStringLiteral(" Do ") + HostText(FFileTarget),
-                                    QStringLiteral("..."), kShownPathLength));
+  ShowPlaces(lblLokalV, HostText(FFileSource), HostText(FFileTarget));
 }
 
 void TfrmKopiuj::Advance(std::int64_t bytes) {

@@ -43,10 +43,6 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
   void TimerCopyTimer();
   void btnAnulujClick();
 
-  // Text shortened to MaxLength - 1 characters followed by Suffix when it is longer than
-  // MaxLength; otherwise unchanged.
-  static QString ShortenText(const QString& text, const QString& suffix, int maxLength);
-
   // The millisecond clock the ZIP unit throttles its progress calls with (tests drive it).
   void SetZipTickSource(TTickSource source) { FTickSource = source; }
 

@@ -4,9 +4,11 @@
 #include "browser/copy/copy_paths.h"
 #include "browser/copy/directory_list.h"
 #include "browser/copy/format_bytes.h"
+#include "browser/ui/accessibility.h"
 #include "browser/ui/app_help.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/key_press_tracker.h"
+#include "browser/ui/keyboard_rules.h"
 #include "browser/zip/tsunzip.h"
 #include "platform/help.h"
 #include "platform/host_files.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -24,7 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <QEventLoop>
 
 #include <sys/stat.h>
 
@@ -75,7 +77,7 @@ TResult<std::int64_t> SourceSize(const std::string& path, const std::string& dis
   // An archive that exists but cannot be opened is reported here, with the reason, rather than
   // as an archive with nothing in it.
   auto zip = std::make_unique<TZipUnit>();
-  if (zip->OpenZip(path) != 0) return TError{zip->ZipError, zip->ZipErrorMsg};
+  if (zip->OpenZip(path) != 0) return TError{zip->ZipError, ZipFailure(*zip)};
   const std::int64_t size = zip->GetZipSize();
   zip->CloseZip();
   return size;
@@ -116,7 +118,10 @@ void TfrmStuct::BuildControls() {
   Label3 = named(new QLabel(QStringLiteral("&Drzewo katalogów:"), GroupBox1), "Label3");
   StructDirectory = named(new TDirectoryListBox(GroupBox1), "StructDirectory");
   Label3->setBuddy(StructDirectory);
+  NameAfterLabel(*txtKatalog, lblKatalog->text());
+  NameAfterLabel(*StructDirectory, Label3->text());
   cmbDrive = named(new QComboBox(GroupBox1), "cmbDrive");
+  cmbDrive->setAccessibleName(QStringLiteral("Dysk"));
   lblFree = named(new QLabel(QStringLiteral("Ilość wolnego miejsca na dysku:"), GroupBox1), "lblFree");
   lblCopy = named(new QLabel(QStringLiteral("Do skopiowania:"), GroupBox1), "lblCopy");
   lblFreeAfter =
@@ -127,7 +132,10 @@ void TfrmStuct::BuildControls() {
   // Room for figures up to a petabyte, so the dialog does not change its width when they come.
   const int figureWidth =
       lblFreeV->fontMetrics().horizontalAdvance(QStringLiteral("-9,999,999,999,999,999"));
-  for (QLabel* value : {lblFreeV, lblCopyV, lblFreeAfterV}) {
+  for (auto [caption, value] : {std::pair{lblFree, lblFreeV}, std::pair{lblCopy, lblCopyV},
+                                std::pair{lblFreeAfter, lblFreeAfterV}}) {
+    // A figure is read with what it counts.
+    value->setAccessibleDescription(caption->text());
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setMinimumWidth(figureWidth);
   }
@@ -168,6 +176,7 @@ void TfrmStuct::BuildControls() {
   connect(cmbDrive, &QComboBox::activated, this, &TfrmStuct::cmbDriveChange);
   connect(StructDirectory, &TDirectoryListBox::DirectoryChanged, this,
           &TfrmStuct::StructDirectoryChange);
+  connect(txtKatalog, &QLineEdit::textChanged, this, &TfrmStuct::ShowFreeSpace);
   connect(btnKopiuj, &QPushButton::clicked, this, &TfrmStuct::btnKopiujClick);
   connect(btnAnuluj, &QPushButton::clicked, this, &TfrmStuct::btnAnulujClick);
   connect(btnPomoc, &QPushButton::clicked, this, &TfrmStuct::btnPomocClick);
@@ -176,6 +185,7 @@ void TfrmStuct::BuildControls() {
     control->installEventFilter(this);
   }
   WatchKeyPresses();
+  OpenHelpOnF1(*this, [this] { btnPomocClick(); });
 
   // Never smaller than the classic client area; larger when the fonts need it.
   setFixedSize(sizeHint().expandedTo(QSize(kClientWidth, kClientHeight)));
@@ -216,7 +226,12 @@ std::string TfrmStuct::SelectedDriveRoot() const {
 }
 
 void TfrmStuct::ShowFreeSpace() {
-  auto free = FreeBytes(SelectedDriveRoot());
+  // The space of the file system that will hold the typed target: that of its nearest existing
+  // folder, which may be another file system than the drive box's entry.
+  const std::string typed = txtKatalog->text().toStdString();
+  std::string holder = typed.starts_with('/') ? NearestExistingDirectory(typed) : std::string();
+  if (holder.empty()) holder = SelectedDriveRoot();
+  auto free = FreeBytes(holder);
   FFreeSpace = free ? free.Value() : 0;
   lblFreeV->setText(QString::fromStdString(FormatBytes(FFreeSpace)));
   if (!btnKopiuj->isEnabled()) return;  // the size is not known yet

@@ -1,12 +1,13 @@
 // The copy target dialog "Kopiowanie - wybór katalogu": the user picks the directory a program is
-// copied into and sees the free space of the chosen volume, the size of what is copied and the
-// space left after the copy. The size is computed once, on the first tick of the FirstS timer,
-// after the dialog is on screen; until then the figures show "???" and "&Kopiuj" is disabled.
-// The count runs beside the dialog, which keeps taking input: the bytes counted so far show as
-// they grow, and "&Anuluj" or Escape closes the dialog at once, ending the count.
+// copied into and sees the free space of the file system that will hold the typed target, the
+// size of what is copied and the space left after the copy. The size is computed once, on the
+// first tick of the FirstS timer, after the dialog is on screen; until then the figures show
+// "???" and "&Kopiuj" is disabled. The count runs beside the dialog, which keeps taking input:
+// the bytes counted so far show as they grow, and "&Anuluj" or Escape closes the dialog at once,
+// ending the count.
 // On "&Kopiuj" the typed path is checked; the dialog closes with OK (1) and the accepted path in
 // CopyTarget, or stays open with the path selected. Escape on any control closes it with
-// Cancel (2).
+// Cancel (2). F1 opens its help as "&Pomoc" does.
 #pragma once
 
 #include "base/result.h"

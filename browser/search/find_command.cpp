@@ -6,6 +6,7 @@
 #include "browser/search/u_show_find_arch.h"
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
+#include "browser/ui/keyboard_rules.h"
 #include "browser/ui/qt_text.h"
 
 #include <QApplication>
@@ -69,6 +70,9 @@ void RunFindCommand(const TFindContext& context, QPointer<QWidget>& frmZnalezion
   const QPointer<TfrmArchZnalez> archFound = new TfrmArchZnalez(context.MainWindow);
   frmZnalezione = found.data();
   frmArchZnalez = archFound.data();
+  // The results windows have no help of their own: F1 there opens the search's.
+  OpenHelpOnF1(*found, context.HelpFile, kFindHelpContext);
+  OpenHelpOnF1(*archFound, context.HelpFile, kFindHelpContext);
 
   bool shown = false;
   if (currentDisc && pattern) {

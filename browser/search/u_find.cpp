@@ -1,8 +1,10 @@
 #include "browser/search/u_find.h"
 
 #include "browser/ui/app_help.h"
+#include "browser/ui/accessibility.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/key_press_tracker.h"
+#include "browser/ui/keyboard_rules.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -58,6 +61,7 @@ TfrmFind::TfrmFind(const QString& helpFile, QWidget* parent)
   for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
   lblSzukany->setBuddy(txtSzukany);
+  NameAfterLabel(*txtSzukany, lblSzukany->text());
   chkOpcja3->setChecked(false);
   chkOpcja1->setChecked(true);
   chkOpcja2->setChecked(true);
@@ -110,13 +114,14 @@ TfrmFind::TfrmFind(const QString& helpFile, QWidget* parent)
   connect(chkOpcja1, &QCheckBox::clicked, this, &TfrmFind::chkOpcja1Click);
   connect(chkOpcja2, &QCheckBox::clicked, this, &TfrmFind::chkOpcja2Click);
 
-  txtSzukany->installEventFilter(this);
-  for (QWidget* control : {static_cast<QWidget*>(chkOpcja1), static_cast<QWidget*>(chkOpcja2),
-                           static_cast<QWidget*>(chkOpcja3), static_cast<QWidget*>(btnZnajdz),
-                           static_cast<QWidget*>(btnAnuluj), static_cast<QWidget*>(btnPomoc)}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{txtSzukany, chkOpcja1, chkOpcja2,
+                                                          chkOpcja3, curr, arch, btnZnajdz,
+                                                          btnAnuluj, btnPomoc}) {
     control->installEventFilter(this);
   }
   WatchKeyPresses();
+  TabToCheckedRadio({curr, arch});
+  OpenHelpOnF1(*this, [this] { btnPomocClick(); });
 
   const QSize needed = sizeHint();
   setFixedSize(qMax(kClientWidth, needed.width()), qMax(kClientHeight, needed.height()));
@@ -164,8 +169,7 @@ bool TfrmFind::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmFind::keyPressEvent(QKeyEvent* event) {
-  // Escape closes the dialog only when released on one of the controls above, not on its press
-  // and not on the radio buttons.
+  // Escape closes the dialog when it is released on one of its controls, not on its press.
   if (event->key() == Qt::Key_Escape) {
     event->accept();
     return;

@@ -1,8 +1,8 @@
 // The find dialog: the text to look for, where to look (program names, descriptions), whether
 // letter case matters, and which search runs (the current disc or the archive of earlier discs).
 // It only collects the choice; the find command (find_command.h) reads its controls after it
-// closes with OK and runs the search. Escape released on the text field, the check boxes or the
-// buttons closes it as Cancel; the radio buttons keep Escape for themselves.
+// closes with OK and runs the search. Escape released on any of its controls closes it as Cancel;
+// F1 opens its help as "&Pomoc" does.
 #pragma once
 
 #include <QDialog>

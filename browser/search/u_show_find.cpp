@@ -66,6 +66,7 @@ TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)
 
   lstFind = new QListWidget(this);
   lstFind->setObjectName(QStringLiteral("lstFind"));
+  lstFind->setAccessibleName(windowTitle());
   lstFind->setSelectionMode(QAbstractItemView::SingleSelection);
   lstFind->setSortingEnabled(false);
   QFont listFont = lstFind->font();

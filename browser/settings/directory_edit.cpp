@@ -37,8 +37,11 @@ TDirectoryEdit::TDirectoryEdit(QWidget* parent) : QWidget(parent) {
   Button->setObjectName(QStringLiteral("Button"));
   Button->setText(QStringLiteral("…"));
   Button->setToolTip(QStringLiteral("Wybierz katalog"));
-  Button->setFocusPolicy(Qt::NoFocus);  // the edit is the one stop of the tab order
+  Button->setAccessibleName(Button->toolTip());  // not "…"
+  // Tab goes from the edit to the button: both can be reached without a mouse.
+  Button->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(Edit);
+  setTabOrder(Edit, Button);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

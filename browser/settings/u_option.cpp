@@ -1,9 +1,11 @@
 #include "browser/settings/u_option.h"
 
 #include "browser/settings/directory_edit.h"
+#include "browser/ui/accessibility.h"
 #include "browser/ui/app_help.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/key_press_tracker.h"
+#include "browser/ui/keyboard_rules.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +58,7 @@ TfrmOption::TfrmOption(const QString& helpFile, QWidget* parent)
   GroupBox1 = Named(new QGroupBox(QStringLiteral(" Domyśny katalog na kopiowane materiały "),
                                   this), "GroupBox1");
   txtOption13 = Named(new TDirectoryEdit(GroupBox1), "txtOption13");
+  NameAfterLabel(*txtOption13->Edit, GroupBox1->title());
 
   btnZnajdz = Named(new QPushButton(QStringLiteral("&Zastosuj"), this), "btnZnajdz");
   btnAnuluj = Named(new QPushButton(QStringLiteral("&Anuluj"), this), "btnAnuluj");
@@ -88,7 +92,8 @@ TfrmOption::TfrmOption(const QString& helpFile, QWidget* parent)
   setTabOrder(rdiOption8, rdiOption9);
   setTabOrder(rdiOption9, rdiOption13);
   setTabOrder(rdiOption13, txtOption13->Edit);
-  setTabOrder(txtOption13->Edit, btnZnajdz);
+  setTabOrder(txtOption13->Edit, txtOption13->Button);
+  setTabOrder(txtOption13->Button, btnZnajdz);
   setTabOrder(btnZnajdz, btnAnuluj);
   setTabOrder(btnAnuluj, btnPomoc);
 
@@ -109,6 +114,9 @@ TfrmOption::TfrmOption(const QString& helpFile, QWidget* parent)
     control->installEventFilter(this);
   }
   WatchKeyPresses();
+  TabToCheckedRadio({rdiOption3, rdiOption1, rdiOption4});
+  TabToCheckedRadio({rdiOption8, rdiOption9, rdiOption13});
+  OpenHelpOnF1(*this, [this] { btnPomocClick(); });
 
   const QSize needed = sizeHint();
   setFixedSize(qMax(kClientWidth, needed.width()), qMax(kClientHeight, needed.height()));

@@ -2,7 +2,7 @@
 // list and the default base directory for copies. It only shows and collects the choice; the
 // options command (options_command.h) fills it from the settings, reads it back after OK and
 // carries out an interface change. Escape released on the check box, a radio button or a button
-// closes it as Cancel; the directory edit keeps Escape.
+// closes it as Cancel; the directory edit keeps Escape. F1 opens its help as "&Pomoc" does.
 #pragma once
 
 #include <QDialog>

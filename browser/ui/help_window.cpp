@@ -44,6 +44,7 @@ void THelpWindow::SetOwner(QWidget* owner) {
 void THelpWindow::ShowTopic(int context, const QString& title, const QString& html) {
   FContext = context;
   setWindowTitle(title);
+  FText->setAccessibleName(title);
   FText->setHtml(html);
   if (!isVisible()) PlaceForOwner();
   show();

@@ -1,6 +1,8 @@
 // TSUNZIP: the unit's interface and the reading of the central directory.
 #include "browser/zip/tsunzip.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -74,6 +76,18 @@ void TZipUnit::SetTickSource(TTickSource source) {
 void TZipUnit::SetError(int32_t code, std::string message) {
   ZipError = code;
   ZipErrorMsg = std::move(message);
+  ZipErrno = 0;
+}
+
+void TZipUnit::SetSystemError(int32_t code, std::string message, int error) {
+  SetError(code, std::move(message));
+  ZipErrno = error;
+}
+
+std::string TZipUnit::ShownName(const std::string& name, bool unicode) {
+  std::string shown = EntryNameToUtf8(name, unicode);
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  return shown;
 }
 
 std::string TZipUnit::ReadErrorMessage() const {
@@ -83,9 +97,11 @@ std::string TZipUnit::ReadErrorMessage() const {
 int32_t TZipUnit::OpenZip(const std::string& zipFileName) {
   ZipError = 0;
   ZipErrorMsg.clear();
+  ZipErrno = 0;
   FArchiveName = zipFileName;
   if (!FArchive.Open(zipFileName)) {
-    SetError(4, "Can not open file " + FArchiveName + " !");
+    const int error = errno;
+    SetSystemError(4, "Can not open file " + FArchiveName + " !", error);
     return kZipOpenFailed;
   }
 

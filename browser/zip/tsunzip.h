@@ -8,8 +8,9 @@
 // One TZipUnit holds one archive and one run at a time; its buffers and tables are fixed parts
 // of the object (about 200 KiB, so create it on the heap) and nothing is allocated per entry or
 // per block during a run beyond the entries' strings and the record of the files written.
-// Errors are values: ZipError and ZipErrorMsg (English texts), and each entry's Status after a
-// run. Nothing here throws.
+// Errors are values: ZipError and ZipErrorMsg (English texts, entry names with '/'), ZipErrno
+// (the system's error behind it, for the caller to give its reason in its own language), and
+// each entry's Status after a run. Nothing here throws.
 //
 // Calling order: OpenZip; if it returned 0: GetZipSize, UnzipFiles (one or more runs),
 // CloseZip. GetZipSize and CloseZip may also follow a failed OpenZip. While UnzipFiles runs it
@@ -125,6 +126,7 @@ class TZipUnit {
   std::vector<TZFItem> ZipItems;
   int32_t ZipError = 0;
   std::string ZipErrorMsg;
+  int ZipErrno = 0;  // the errno behind ZipError; 0 when the system reported nothing
 
  private:
   // Holds several whole stored blocks (at most 65,535 bytes each) and the longest local header,
@@ -138,6 +140,10 @@ class TZipUnit {
   static constexpr int kMaxNameLength = 511;
 
   void SetError(int32_t code, std::string message);
+  // SetError for a failed system call, whose errno is Error.
+  void SetSystemError(int32_t code, std::string message, int error);
+  // An entry's name (code page 1250 or UTF-8) as messages give it: UTF-8, separated by '/'.
+  static std::string ShownName(const std::string& name, bool unicode);
   bool NeedsZip64(const uint8_t* end, int64_t endPos) const;
   std::string ReadErrorMessage() const;
 

@@ -2,6 +2,7 @@
 // archive; decoded bytes go through OutWin, whose full part is written to the entry's file,
 // fed through the CRC-32 and slid back so the Deflate history stays behind the write position.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "base/code_page.h"
@@ -39,6 +40,7 @@ void TZipUnit::ExtractEntries(bool selectedOnly) {
   FBreakRequest = false;
   ZipError = 0;
   ZipErrorMsg.clear();
+  ZipErrno = 0;
   FBytesDone = 0;
   FFilesDone = 0;
   FLastTick = FTickSource();
@@ -163,7 +165,7 @@ void TZipUnit::ExtractEntry() {
   } else if (FEntryMethod == kMethodDeflate) {
     Inflate();
   } else {
-    SetError(2, EntryNameToUtf8(FRelativeName, FUnicodeName) +
+    SetError(2, ShownName(FRelativeName, FUnicodeName) +
                     " is compressed with not supported old method!");
     CloseFd(FOutFd);  // the empty file stays
     return;
@@ -201,12 +203,15 @@ bool TZipUnit::PrepareOutput() {
     return false;
   }
   FOutFd = FDest.CreateFile(hostName, FOverwrite);
+  int createError = errno;
   if (FOutFd < 0) {
     if (!FDest.IsDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) {
       if (!MakeEntryDir()) return false;
       FOutFd = FDest.CreateFile(hostName, FOverwrite);
+      createError = errno;
     } else if (FOverwrite) {
       FOutFd = FDest.CreateFile(hostName, FOverwrite);
+      createError = errno;
     }
   }
   if (FOutFd < 0 && !FOverwrite && FDest.ExistsAsNonDirectory(hostName)) {
@@ -214,8 +219,8 @@ bool TZipUnit::PrepareOutput() {
     return false;
   }
   if (FOutFd < 0) {
-    SetError(6, "Error creating file " + FDestDir + EntryNameToUtf8(FRelativeName, FUnicodeName) +
-                    " !");
+    SetSystemError(6, "Error creating file " + FDestDir + ShownName(FRelativeName, FUnicodeName) +
+                          " !", createError);
     return false;
   }
   FOutIdKnown = FileIdOf(FOutFd, FOutId);
@@ -240,15 +245,20 @@ bool TZipUnit::NameTakenByAnotherEntry(const std::string& hostName) {
 }
 
 void TZipUnit::SetWriteError() {
-  SetError(5, "Error writing to file " + EntryNameToUtf8(FRelativeName, FUnicodeName) + " !");
+  const int error = errno;
+  SetSystemError(5, "Error writing to file " + ShownName(FRelativeName, FUnicodeName) + " !",
+                 error);
 }
 
 bool TZipUnit::MakeEntryDir() {
-  if (!IsUnsafeEntryPath(FEntryPath) &&
-      FDest.MakeDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) {
-    return true;
+  if (IsUnsafeEntryPath(FEntryPath)) {
+    SetError(1, "Can not create directory " + FDestDir + ShownName(FEntryPath, FUnicodeName));
+    return false;
   }
-  SetError(1, "Can not create directory " + FDestDir + EntryNameToUtf8(FEntryPath, FUnicodeName));
+  if (FDest.MakeDirectory(EntryNameToHost(FEntryPath, FUnicodeName))) return true;
+  const int error = errno;
+  SetSystemError(1, "Can not create directory " + FDestDir + ShownName(FEntryPath, FUnicodeName),
+                 error);
   return false;
 }
 
@@ -257,9 +267,10 @@ bool TZipUnit::FillInput(int64_t offset) {
   FBufferTouched = false;
   const int64_t n = FArchive.ReadAt(offset, InBuf, kInBufSize);
   if (n < 0) {
+    const int error = errno;
     InLen = InPos = 0;
     InLimit = -kInBufSpare;
-    SetError(3, ReadErrorMessage());
+    SetSystemError(3, ReadErrorMessage(), error);
     return false;
   }
   InPos = 0;
@@ -297,8 +308,9 @@ bool TZipUnit::RefillInput() {
   InPos = 0;
   const int64_t n = FArchive.ReadAt(InFileOfs + InLen, InBuf + InLen, size_t(kInBufSize - InLen));
   if (n < 0) {
+    const int error = errno;
     InLimit = InLen - kInBufSpare;
-    SetError(3, ReadErrorMessage());
+    SetSystemError(3, ReadErrorMessage(), error);
     return false;
   }
   InLen += int32_t(n);

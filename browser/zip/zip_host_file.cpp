@@ -12,7 +12,9 @@ bool TArchiveFile::Open(const std::string& path) {
   if (FFd < 0) return false;
   struct stat st;
   if (::fstat(FFd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = errno == 0 || S_ISDIR(st.st_mode) ? EISDIR : errno;
     Close();
+    errno = error;
     return false;
   }
   ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -28,7 +30,10 @@ int64_t TArchiveFile::Size() const {
 }
 
 int64_t TArchiveFile::ReadAt(int64_t offset, void* buffer, size_t size) const {
-  if (FFd < 0 || offset < 0) return -1;
+  if (FFd < 0 || offset < 0) {
+    errno = 0;  // no system failure: an offset the archive's own records got wrong
+    return -1;
+  }
   size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pread(FFd, static_cast<char*>(buffer) + done, size - done,
@@ -59,11 +64,17 @@ int TDestTree::OpenRoot(bool create) {
   const std::string root = FRoot.empty() ? std::string(".") : FRoot;
   FRootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (FRootFd < 0 && create) {
-    // The target itself is the caller's choice: its missing parents are made as named.
+    // The target itself is the caller's choice: its missing parents are made as named. The
+    // first folder that could not be made gives the reason (errno), not the open after it.
+    int madeError = 0;
     for (size_t i = 1; i <= root.size(); ++i) {
-      if (i == root.size() || root[i] == '/') ::mkdir(root.substr(0, i).c_str(), 0777);
+      if ((i == root.size() || root[i] == '/') && ::mkdir(root.substr(0, i).c_str(), 0777) != 0 &&
+          errno != EEXIST && madeError == 0) {
+        madeError = errno;
+      }
     }
     FRootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FRootFd < 0 && madeError != 0) errno = madeError;
   }
   return FRootFd;
 }
@@ -86,12 +97,19 @@ int TDestTree::OpenDir(std::string_view relDir, bool create) {
       return -1;
     }
     int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0 && errno == ENOENT && create) {
-      ::mkdirat(fd, part.c_str(), 0777);
-      next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int error = errno;
+    if (next < 0 && error == ENOENT && create) {
+      // The reason is the folder's making (a read-only disk), not the open after it.
+      if (::mkdirat(fd, part.c_str(), 0777) == 0 || errno == EEXIST) {
+        next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      }
+      error = errno;
     }
     CloseFd(fd);
-    if (next < 0) return -1;
+    if (next < 0) {
+      errno = error;
+      return -1;
+    }
     fd = next;
   }
   CloseFd(FCachedFd);
@@ -168,7 +186,10 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;  // nothing written and no error: no room
+      return false;
+    }
     data += n;
     size -= size_t(n);
   }

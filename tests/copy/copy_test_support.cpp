@@ -68,9 +68,9 @@ int RunCurrentTestAsNobody() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TSmallTmpfs::TSmallTmpfs(long sizeBytes) {
+TSmallTmpfs::TSmallTmpfs(long sizeBytes, bool readOnly) {
   const std::string options = "size=" + std::to_string(sizeBytes);
-  if (mount("tmpfs", FDir.Root().c_str(), "tmpfs", 0, options.c_str()) == 0) {
+  if (mount("tmpfs", FDir.Root().c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) == 0) {
     FMounted = true;
   } else {
     FReason = std::string("mounting a small tmpfs was refused: ") + std::strerror(errno);

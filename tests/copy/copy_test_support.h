@@ -33,7 +33,8 @@ int RunCurrentTestAsNobody();
 // system refused the mount.
 class TSmallTmpfs {
  public:
-  explicit TSmallTmpfs(long sizeBytes);
+  // ReadOnly: mounted read-only (empty).
+  explicit TSmallTmpfs(long sizeBytes, bool readOnly = false);
   ~TSmallTmpfs();
   TSmallTmpfs(const TSmallTmpfs&) = delete;
   TSmallTmpfs& operator=(const TSmallTmpfs&) = delete;

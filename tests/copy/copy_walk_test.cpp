@@ -31,7 +31,10 @@ class TMemoryHost : public TCopyHost {
     auto it = Tree.find(Resolve(dir));
     return it == Tree.end() ? TCopyListing{} : it->second;
   }
-  void CreateDirectoryWithParents(const std::string& dir) override { Log.push_back("mkdir " + dir); }
+  TStatus CreateDirectoryWithParents(const std::string& dir) override {
+    Log.push_back("mkdir " + dir);
+    return Success();
+  }
   TStatus CopyFile(const std::string& source, const std::string& target,
                    const std::function<bool(std::int64_t)>& pieceDone) override {
     if (FailCopy.count(source)) return TError{28, "No space left on device"};

@@ -148,9 +148,35 @@ TEST_F(CopyWindow, ProgressAndTextsFollowTheCopy) {
   EXPECT_EQ(run.Result, kMrOk);
   EXPECT_EQ(names, QStringList({"A.TXT", "B.TXT"}));
   ASSERT_EQ(places.size(), 2);
-  EXPECT_EQ(places[0].size(), 32);
-  EXPECT_TRUE(places[0].startsWith("Z " + QString::fromStdString(Disc.Root()).left(28)));
-  EXPECT_TRUE(places[0].endsWith("..."));
+  EXPECT_TRUE(places[0].startsWith("Z ")) << places[0].toStdString();
+  EXPECT_TRUE(places[0].contains(" Do ")) << places[0].toStdString();
+}
+
+// Long paths are shortened in their middle to the label's width: the end of the target (the
+// folder written to) stays in sight, and the whole line is in the tool tip and for a screen
+// reader.
+TEST_F(CopyWindow, LongPathsKeepTheirEndsInTheLabel) {
+  const std::string deep = "GLEBOKI/" + std::string(60, 'k') + "/";
+  Disc.File("GRA/" + deep + "A.TXT", "a");
+  Params.CopyTarget = Home.Path("VEXA/" + std::string(70, 'c') + "/KONIEC_CELU/");
+  Params.CopySize = 1;
+  QString shown;
+  QString description;
+  bool fits = false;
+  const TCopyRun run = RunCopy(Params, [&](TfrmKopiuj& form) {
+    QObject::connect(&form, &TfrmKopiuj::CopyingFile, [&] {
+      shown = form.lblLokalV->text();
+      description = form.lblLokalV->accessibleDescription();
+      fits = form.lblLokalV->fontMetrics().horizontalAdvance(shown) <= form.lblLokalV->width();
+    });
+  });
+  EXPECT_EQ(run.Result, kMrOk);
+  const QString target = QString::fromStdString(Params.CopyTarget + deep);
+  EXPECT_TRUE(fits) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith("Z /")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(" Do /")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(target.right(6))) << shown.toStdString();
+  EXPECT_EQ(description, "Z " + QString::fromStdString(Disc.Path("GRA/" + deep)) + " Do " + target);
 }
 
 TEST_F(CopyWindow, ALongFileNameIsShortenedToTheLabel) {
@@ -185,14 +211,6 @@ TEST_F(CopyWindow, AProgressOverTwoGibibytesIsScaledIntoTheBar) {
   });
   EXPECT_EQ(run.Result, kMrOk);
   EXPECT_GT(maximum, 1'000'000'000);  // neither negative nor wrapped
-}
-
-TEST(ShortenText, CutsLongTextsToTheMaximumLessOneAndTheSuffix) {
-  const QString thirty(30, QLatin1Char('a'));
-  EXPECT_EQ(TfrmKopiuj::ShortenText(thirty, "...", 30), thirty);
-  EXPECT_EQ(TfrmKopiuj::ShortenText(thirty + "b", "...", 30), QString(29, QLatin1Char('a')) + "...");
-  EXPECT_EQ(TfrmKopiuj::ShortenText("Z /cd/ Do /home/", "...", 30), "Z /cd/ Do /home/");
-  EXPECT_EQ(TfrmKopiuj::ShortenText(QString(40, QChar(0x0105)), "...", 30).size(), 32);
 }
 
 TEST_F(CopyWindow, EscapeBeforeTheFirstTickCopiesNothing) {
@@ -541,6 +559,45 @@ TEST_F(UnpackWindow, AFullDiskGivesTheUnpackingError) {
       << run.Shown[0].Text.toStdString();
   EXPECT_FALSE(Exists(Params.CopyTarget + "duzy.bin"));
   EXPECT_FALSE(Exists(Params.CopyTarget + "z.txt"));
+}
+
+// A copy or an unpacking that fails names the path that failed, with '/' separators, and the
+// system's reason in Polish: a full disk, a folder that cannot be made under a file or on a
+// read-only disk (not the "no such file" of the first file copied into it).
+TEST_F(UnpackWindow, FailuresNameThePathAndTheRealReason) {
+  TSmallTmpfs full(64 * 1024);
+  TSmallTmpfs readOnly(64 * 1024, true);
+  if (!full.Mounted() || !readOnly.Mounted()) GTEST_SKIP() << full.Reason() << readOnly.Reason();
+  const std::string file = Home.File("plik.txt", "x");
+  Disc.File("GRA/A.TXT", "a");
+  CopyArchive("pelny_katalog.zip", Disc.Path("pelny_katalog.zip"));
+  const std::string archive = Disc.Path("pelny_katalog.zip");
+  const struct {
+    const char* Name;
+    std::string Source;
+    std::string Target;
+    std::string Expected;
+  } cases[] = {
+      {"unpacking into a full disk", archive, full.Root() + "GRA/",
+       "Error writing to file dane/pomoc.txt !\rBrak wolnego miejsca na dysku"},
+      {"unpacking under a file", archive, file + "/GRA/",
+       "Nie można utworzyć katalogu " + file + "/GRA/: Część ścieżki nie jest katalogiem"},
+      {"unpacking onto a read-only disk", archive, readOnly.Root() + "GRA/",
+       "Nie można utworzyć katalogu " + readOnly.Root() + "GRA/: Dysk jest tylko do odczytu"},
+      {"copying onto a read-only disk", Disc.Path("GRA/"), readOnly.Root() + "GRA/",
+       "Nie można utworzyć katalogu " + readOnly.Root() + "GRA/: Dysk jest tylko do odczytu"},
+      {"copying under a file", Disc.Path("GRA/"), file + "/GRA/",
+       "Nie można utworzyć katalogu " + file + "/GRA/: Część ścieżki nie jest katalogiem"},
+  };
+  for (const auto& c : cases) {
+    const TCopyRun run = RunCopy({c.Source, c.Target, 1});
+    EXPECT_EQ(run.Result, kMrCancel) << c.Name;
+    ASSERT_EQ(run.Shown.size(), 1u) << c.Name;
+    const QString text = run.Shown[0].Text;
+    EXPECT_TRUE(text.endsWith("\r\r" + QString::fromStdString(c.Expected)))
+        << c.Name << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains('\\')) << c.Name;
+  }
 }
 
 }  // namespace

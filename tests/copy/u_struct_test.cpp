@@ -4,8 +4,10 @@
 #include "browser/copy/format_bytes.h"
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
+#include "browser/ui/help_window.h"
 #include "browser/zip/tsunzip.h"
 #include "tests/copy/copy_test_support.h"
+#include "tests/keyboard_walk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,6 +176,41 @@ TEST_F(TargetDialog, TooLittleSpaceIsShownInRedAndStillCopies) {
   form.btnKopiuj->click();
   EXPECT_EQ(form.result(), kMrOk);
   EXPECT_EQ(Params.CopyTarget, small.Root() + "WINAMP/");
+}
+
+// The free space is that of the file system the typed target will be made on (its nearest
+// existing folder), whichever volume the drive box shows.
+TEST_F(TargetDialog, FreeSpaceIsThatOfTheTypedTargetsFileSystem) {
+  TSmallTmpfs small(64 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << small.Reason();
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  form.FirstSTimer();
+  const std::int64_t homeFree = form.FreeSpace();
+  ASSERT_GT(homeFree, 64 * 1024);
+  form.txtKatalog->setText(Text(small.Root() + "NOWY/PODKATALOG/"));
+  EXPECT_LE(form.FreeSpace(), 64 * 1024);
+  EXPECT_EQ(form.lblFreeV->text(), Text(FormatBytes(form.FreeSpace())));
+  EXPECT_EQ(form.FreeAfter(), form.FreeSpace() - Params.CopySize);
+  form.txtKatalog->setText(Text(Home.Path("VEXA/NOWY/")));
+  EXPECT_GT(form.FreeSpace(), 64 * 1024);
+}
+
+// F1 opens the copy target's help, and Tab reaches every control.
+TEST_F(TargetDialog, F1OpensItsHelpAndTabReachesEveryControl) {
+  Disc.File("VEXA.HLP", "");
+  TfrmStuct form(Params, Home.Path("VEXA/"), Disc.Root());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.FirstSTimer();
+  form.txtKatalog->setFocus();
+  EXPECT_EQ(UnreachedByTab(form), QStringList());
+  EXPECT_EQ(UnnamedControls(form), QStringList());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  EXPECT_TRUE(Runner.Shown.empty());
+  ASSERT_NE(HelpWindowInstance(false), nullptr);
+  EXPECT_EQ(HelpWindowInstance(false)->Context(), 105);
+  HelpWindowInstance(false)->close();
+  EXPECT_TRUE(form.isVisible());
 }
 
 // A catalogue's TargetDir that climbs out of the base folder: the proposed target stays in it, and

@@ -242,7 +242,10 @@ TEST_F(FuseImages, VexaDiscWorksOnAnImageAndUnmountsAfter) {
   const TCommandResult info = RunCommand({VEXA_DISC, "info", DemoImage});
   EXPECT_EQ(info.ExitCode, 0) << info.Output;
   EXPECT_NE(info.Output.find("DiscLabel\t[VEXA_2001]\n"), std::string::npos) << info.Output;
-  EXPECT_NE(info.Output.find("/vexa-images"), std::string::npos) << info.Output;
+  // The places are given inside the image: its mount is gone when the command ends.
+  EXPECT_NE(info.Output.find("Image\t" + image + "\n"), std::string::npos) << info.Output;
+  EXPECT_NE(info.Output.find("DriveRoot\t" + image + ":/\n"), std::string::npos) << info.Output;
+  EXPECT_EQ(info.Output.find("/vexa-images"), std::string::npos) << info.Output;
   const TCommandResult search = RunCommand({VEXA_DISC, "search", "--names", DemoImage, "kostka"});
   EXPECT_EQ(search.ExitCode, 0) << search.Output;
   EXPECT_NE(search.Output.find("Kostka"), std::string::npos) << search.Output;
@@ -265,7 +268,9 @@ TEST_F(FuseImages, VexaDiscWorksOnAnImageAndUnmountsAfter) {
   const std::string text = Tree->File("lista.txt", "to nie jest obraz");
   const TCommandResult bad = RunCommand({VEXA_DISC, "check", text});
   EXPECT_EQ(bad.ExitCode, 1);
-  EXPECT_EQ(bad.Output, "vexa-disc: " + ImageNotAnImageMessage(text) + "\n");
+  // vexa-disc speaks English.
+  EXPECT_EQ(bad.Output, "vexa-disc: '" + text +
+                            "' is no CD or DVD image (ISO 9660 or UDF), or it is damaged.\n");
   unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 

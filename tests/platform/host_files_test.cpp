@@ -156,7 +156,11 @@ TEST(HostFiles, CreatingDirectoriesWithTheirParents) {
   EXPECT_TRUE(CreateDirectoryWithParents("/"));
   EXPECT_TRUE(CreateDirectoryWithParents("//"));
   const std::string file = tree.File("plik", "x");
-  EXPECT_FALSE(CreateDirectoryWithParents(file + "/pod/"));  // failure is an answer, no error
+  // The folder that could not be made is named, with the reason.
+  const TStatus underFile = CreateDirectoryWithParents(file + "/pod/dalej/");
+  ASSERT_FALSE(underFile);
+  EXPECT_EQ(underFile.Error().Message,
+            "Nie można utworzyć katalogu " + file + "/pod/dalej/: Część ścieżki nie jest katalogiem");
   EXPECT_EQ(ReadFileText(file), "x");
   umask(previous);
 }

@@ -12,10 +12,12 @@
 #include "tests/scratch_dir.h"
 #include "tests/search/fake_main_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -94,6 +96,24 @@ TEST_F(FindCommandTest, CurrentDiscHitsShowOnlyTheCurrentDiscWindow) {
   EXPECT_TRUE(Warnings().empty());
   ASSERT_EQ(Runner.Shown.size(), 1u);
   EXPECT_EQ(Runner.Shown[0].Caption, "Wyszukiwanie");
+}
+
+// F1 in either results window opens the search's help (here: the message that the help file
+// is missing, which names the file).
+TEST_F(FindCommandTest, F1InAResultsWindowOpensTheSearchHelp) {
+  for (const bool archive : {false, true}) {
+    Find(archive ? QStringLiteral("gra") : QStringLiteral("szachy"), archive);
+    QWidget* window = archive ? static_cast<QWidget*>(ArchFound()) : Found();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_F1);
+    EXPECT_EQ(Warnings(),
+              std::vector<QString>{"Nie można otworzyć pliku pomocy /nonexistent/VEXAS.HLP"})
+        << archive;
+    Runner.Shown.clear();
+  }
 }
 
 TEST_F(FindCommandTest, CurrentDiscWithoutHitsWarnsAndKeepsNoWindow) {

@@ -4,6 +4,7 @@
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/help_window.h"
+#include "tests/keyboard_walk.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -109,7 +110,7 @@ struct TEscapeCase {
 
 class FindDialogEscape : public ::testing::TestWithParam<TEscapeCase> {};
 
-TEST_P(FindDialogEscape, ReleasedOnAControlClosesAsCancelExceptOnTheRadioButtons) {
+TEST_P(FindDialogEscape, ReleasedOnAnyControlClosesAsCancel) {
   TfrmFind dialog(QString{});
   dialog.txtSzukany->setText(QStringLiteral("gra"));
   dialog.show();
@@ -128,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TEscapeCase{"txtSzukany", true}, TEscapeCase{"chkOpcja1", true},
                       TEscapeCase{"chkOpcja2", true}, TEscapeCase{"chkOpcja3", true},
                       TEscapeCase{"btnZnajdz", true}, TEscapeCase{"btnAnuluj", true},
-                      TEscapeCase{"btnPomoc", true}, TEscapeCase{"curr", false},
-                      TEscapeCase{"arch", false}),
+                      TEscapeCase{"btnPomoc", true}, TEscapeCase{"curr", true},
+                      TEscapeCase{"arch", true}),
     [](const auto& info) { return std::string(info.param.Control); });
 
 TEST(FindDialog, OneOfNazwieAndOpisieStaysChecked) {
@@ -181,6 +182,47 @@ TEST(FindDialog, PomocOpensTheHelpFileAtContext101OrSaysItIsMissing) {
     // The help system names the context it has no topic for.
     EXPECT_TRUE(runner.Shown[0].Text.contains(QStringLiteral(" 101 "))) << runner.Shown[0].Text.toStdString();
   }
+}
+
+// Tab stops once at the disc group, on its checked button, and reaches every control; the arrow
+// keys choose within the group.
+TEST(FindDialog, TabLandsOnTheCheckedDiscAndReachesEveryControl) {
+  TfrmFind dialog(QString{});
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.arch->setChecked(true);
+  dialog.chkOpcja2->setFocus();
+  QTest::keyClick(dialog.chkOpcja2, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.arch);
+  QTest::keyClick(dialog.arch, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.txtSzukany) << "the group is left in one Tab";
+  QTest::keyClick(dialog.txtSzukany, Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.arch);
+  QTest::keyClick(dialog.arch, Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.curr);
+  EXPECT_TRUE(dialog.curr->isChecked());
+
+  dialog.txtSzukany->setFocus();
+  EXPECT_EQ(UnreachedByTab(dialog), QStringList());
+  EXPECT_EQ(UnnamedControls(dialog), QStringList());
+}
+
+// F1 opens the find topic whatever control has the focus.
+TEST(FindDialog, F1OpensItsHelp) {
+  QTemporaryDir dir;
+  const QString helpFile = dir.filePath(QStringLiteral("VEXAS.HLP"));
+  std::ofstream(helpFile.toStdString()) << "help\n";
+  TScriptedDialogRunner runner;
+  TfrmFind dialog(helpFile);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.curr->setFocus();
+  QTest::keyClick(dialog.curr, Qt::Key_F1);
+  EXPECT_TRUE(runner.Shown.empty());
+  ASSERT_NE(HelpWindowInstance(false), nullptr);
+  EXPECT_EQ(HelpWindowInstance(false)->Context(), kFindHelpContext);
+  HelpWindowInstance(false)->close();
+  EXPECT_TRUE(dialog.isVisible());
 }
 
 }  // namespace

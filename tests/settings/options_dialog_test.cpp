@@ -7,6 +7,8 @@
 #include "browser/settings/u_option.h"
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
+#include "browser/ui/help_window.h"
+#include "tests/keyboard_walk.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,6 +114,50 @@ TEST(OptionsDialog, EscapeReleasedClosesAsCancelExceptOnTheDirectoryEdit) {
   dialog.show();
   QTest::keyClick(dialog.txtOption13->Edit, Qt::Key_Escape);
   EXPECT_TRUE(dialog.isVisible());
+}
+
+// Tab stops once in each radio group, on its checked button, and reaches every control, the
+// folder button "…" included; F1 opens the options topic.
+TEST(OptionsDialog, TabLandsOnTheCheckedButtonsAndReachesEveryControl) {
+  TfrmOption dialog(QString{});
+  dialog.rdiOption1->setChecked(true);  // "Standardowy"
+  dialog.rdiOption9->setChecked(true);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.chkOption2->setFocus();
+  const std::vector<QWidget*> expected = {
+      dialog.chkOption2, dialog.rdiOption1,       dialog.rdiOption9, dialog.txtOption13->Edit,
+      dialog.txtOption13->Button, dialog.btnZnajdz, dialog.btnAnuluj, dialog.btnPomoc};
+  EXPECT_EQ(TabStops(), expected);
+  EXPECT_EQ(UnreachedByTab(dialog), QStringList());
+  EXPECT_EQ(UnnamedControls(dialog), QStringList());
+
+  // With "HTML" the hint buttons are greyed out: the hint group's stop moves to the one left.
+  dialog.rdiOption3->setChecked(true);
+  dialog.txtOption13->Edit->setFocus();
+  QTest::keyClick(dialog.txtOption13->Edit, Qt::Key_Backtab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.rdiOption3);
+  QTest::keyClick(dialog.rdiOption3, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.rdiOption13);
+}
+
+TEST(OptionsDialog, F1OpensItsHelp) {
+  QTemporaryDir dir;
+  const QString helpFile = dir.filePath(QStringLiteral("VEXAS.HLP"));
+  QFile file(helpFile);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  TScriptedDialogRunner runner;
+  TfrmOption dialog(helpFile);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.txtOption13->Edit->setFocus();
+  QTest::keyClick(dialog.txtOption13->Edit, Qt::Key_F1);
+  EXPECT_TRUE(runner.Shown.empty());
+  ASSERT_NE(HelpWindowInstance(false), nullptr);
+  EXPECT_EQ(HelpWindowInstance(false)->Context(), kOptionsHelpContext);
+  HelpWindowInstance(false)->close();
 }
 
 TEST(OptionsDialog, DirectoryButtonPutsTheChosenFolderBackWithASeparator) {

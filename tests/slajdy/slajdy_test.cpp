@@ -354,15 +354,40 @@ TEST_F(Slajdy, AtMostTheFirst100PicturesFound) {
   EXPECT_EQ(Names(*form).back(), "100.png");
 }
 
-TEST_F(Slajdy, ProgramWithNothingToShowEndsAtOnceWithExitCode0) {
-  for (const QByteArray& ini : {QByteArray(), QByteArray("[Global]\nImgCount=0\n")}) {
-    if (!ini.isEmpty()) Ini(ini);
-    QProcess slajdy;
-    slajdy.start(VEXA_BINARY_DIR "/slajdy/slajdy", {FDir.path()});
-    ASSERT_TRUE(slajdy.waitForFinished(20000));
-    EXPECT_EQ(slajdy.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(slajdy.exitCode(), 0);
-  }
+TEST_F(Slajdy, ProgramWhoseFileListsNothingEndsAtOnceWithExitCode0) {
+  Ini("[Global]\nImgCount=0\n");
+  QProcess slajdy;
+  slajdy.start(VEXA_BINARY_DIR "/slajdy/slajdy", {FDir.path()});
+  ASSERT_TRUE(slajdy.waitForFinished(20000));
+  EXPECT_EQ(slajdy.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(slajdy.exitCode(), 0);
+}
+
+// Started from the desktop there is no terminal: a folder without a show is said in a window
+// (which waits for the user) as well as on the standard error.
+TEST_F(Slajdy, AFolderWithoutAShowIsReportedInAWindow) {
+  const std::string dir = FDir.path().toStdString();
+  const std::string missing = dir + "/nie_ma";
+  const struct {
+    std::string Dir;
+    std::optional<std::string> Message;
+  } cases[] = {
+      {dir, "Błąd: W katalogu " + dir + " nie ma pokazu slajdów (pliku slajdy.ini)."},
+      {missing, "Błąd: Nie ma katalogu " + missing + "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MissingShowMessage(c.Dir, "slajdy.ini"), c.Message);
+  File("SLAJDY.INI", "[Global]\nImgCount=0\n");
+  EXPECT_EQ(MissingShowMessage(dir, "slajdy.ini"), std::nullopt) << "any letter case";
+  QFile::remove(Path("SLAJDY.INI"));
+
+  QProcess slajdy;
+  slajdy.start(VEXA_BINARY_DIR "/slajdy/slajdy", {FDir.path()});
+  ASSERT_TRUE(slajdy.waitForStarted(20000));
+  EXPECT_FALSE(slajdy.waitForFinished(1500)) << "ended without waiting for its message window";
+  slajdy.kill();
+  slajdy.waitForFinished(20000);
+  EXPECT_TRUE(QString::fromUtf8(slajdy.readAllStandardError())
+                  .contains(QString::fromStdString(*cases[0].Message)));
 }
 
 TEST(WindowsColor, OwnColoursAreBgrAndSystemColoursComeFromThePalette) {

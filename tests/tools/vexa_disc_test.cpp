@@ -72,6 +72,32 @@ class VexaDiscTest : public testing::Test {
   const fs::path& FRoot = FScratch.Path();
 };
 
+// vexa-disc speaks English: no message of the browser (naming vexa_cds), no Polish text from the
+// layers below, and no Qt warning about an unset XDG_RUNTIME_DIR (a cron job, an ssh login).
+TEST_F(VexaDiscTest, SpeaksEnglishWithoutQtWarnings) {
+  ASSERT_EQ(BuildSample().Status, 0);
+  fs::create_directories(FRoot / "pusty");
+  const std::string notAnImage = (FRoot / "lista.iso").string();
+  std::ofstream(notAnImage) << "to nie jest obraz";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = runtime ? runtime : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  const TToolRun none = Run({"info", (FRoot / "pusty").string()});
+  const TToolRun image = Run({"info", notAnImage});
+  const TToolRun check = Run({"check", Disc()});
+  if (runtime) setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Err,
+            "vexa-disc info: no disc holding vexa.dat was found: insert the disc or give its "
+            "folder or image\n");
+  EXPECT_EQ(image.Status, 1);
+  EXPECT_EQ(image.Err, "vexa-disc: '" + notAnImage +
+                           "' is no CD or DVD image (ISO 9660 or UDF), or it is damaged.\n");
+  EXPECT_EQ(check.Err.find("QStandardPaths"), std::string::npos) << check.Err;
+  EXPECT_EQ(check.Out.find("QStandardPaths"), std::string::npos) << check.Out;
+}
+
 TEST_F(VexaDiscTest, BuildThenDumpShowsWhatTheLoadersRead) {
   const auto built = BuildSample();
   ASSERT_EQ(built.Status, 0) << built.Err;
@@ -97,7 +123,7 @@ TEST_F(VexaDiscTest, DumpFindsTheFilesInAnyCaseAndReportsAMissingArchive) {
   const auto missing = Run({"dump", Disc()});
   EXPECT_EQ(missing.Status, 1);
   EXPECT_EQ(missing.Out, "");
-  EXPECT_EQ(missing.Err, (FRoot / "disc" / "vexa.dat").string() + ": Nie ma takiego pliku ani katalogu\n");
+  EXPECT_EQ(missing.Err, (FRoot / "disc" / "vexa.dat").string() + ": No such file or directory\n");
 }
 
 TEST_F(VexaDiscTest, ArchiveKeyMustMatchBetweenBuildAndDump) {
@@ -200,7 +226,7 @@ TEST_F(VexaDiscTest, AFailedWriteIsReportedAndLeavesBothFilesAsTheyWere) {
     WriteSources(sources);
     const auto run = Run({"build", Src(), Disc()});
     EXPECT_EQ(run.Status, 1) << blocked;
-    EXPECT_EQ(run.Err, folder.string() + ": To jest katalog, nie plik\n") << blocked;
+    EXPECT_EQ(run.Err, folder.string() + ": Is a directory\n") << blocked;
     EXPECT_EQ(ReadFileText(FRoot / "disc" / other), before) << blocked;
     EXPECT_TRUE(fs::is_directory(folder)) << blocked;
     EXPECT_EQ(std::distance(fs::directory_iterator(FRoot / "disc"), {}), 2)

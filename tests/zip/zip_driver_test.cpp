@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <stdexcept>
@@ -97,7 +98,7 @@ TEST_F(ZipRunTest, UnsupportedMethodStopsTheRunAndLeavesAnEmptyFile) {
   TTestEntry imploded = StoredEntry("Old/Tool.EXE", "xxxx");
   imploded.Method = 6;
   ASSERT_EQ(RunZip({StoredEntry("first.txt", "1"), imploded, StoredEntry("later.txt", "2")}), 2);
-  EXPECT_EQ(Zip->ZipErrorMsg, "old\\tool.exe is compressed with not supported old method!");
+  EXPECT_EQ(Zip->ZipErrorMsg, "old/tool.exe is compressed with not supported old method!");
   EXPECT_EQ(ReadFile(Dest + "/old/tool.exe"), TBytes{});
   EXPECT_EQ(Status(0), "Ok.");
   EXPECT_EQ(Status(1), "");
@@ -163,6 +164,35 @@ TEST_F(ZipRunTest, WriteErrorDeletesThePartialFile) {
   EXPECT_EQ(Status(0), "BAD CRC!");
   EXPECT_FALSE(Exists(Dest + "/big.txt"));
   EXPECT_EQ(Status(1), "");
+}
+
+// A failure of the system names the entry with '/' and keeps the system's errno, so that the
+// caller can give the reason; a damaged archive has none.
+TEST_F(ZipRunTest, SystemFailuresKeepTheirErrnoAndNameEntriesWithSlashes) {
+  std::string big(300000, 'w');
+  WriteFile(Archive, BuildZip({StoredEntry("Dane/Pomoc.txt", big)}));
+  ASSERT_EQ(Zip->OpenZip(Archive), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 100000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const int error = Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(Zip->ZipErrorMsg, "Error writing to file dane/pomoc.txt !");
+  EXPECT_EQ(Zip->ZipErrno, EFBIG);
+
+  WriteFile(Dir / "plain", "f");
+  EXPECT_EQ(Zip->UnzipFiles(Dir / "plain/", "", true, true, false, nullptr), 1);
+  EXPECT_EQ(Zip->ZipErrorMsg, "Can not create directory " + (Dir / "plain/") + "dane/");
+  EXPECT_EQ(Zip->ZipErrno, ENOTDIR);
+
+  EXPECT_NE(Zip->OpenZip(Dir / "plain"), 0);
+  EXPECT_EQ(Zip->ZipErrno, 0) << "not a ZIP file: no system failure";
+  EXPECT_NE(Zip->OpenZip(Dir / "nie_ma.zip"), 0);
+  EXPECT_EQ(Zip->ZipErrno, ENOENT);
 }
 
 TEST_F(ZipRunTest, ProgressIsThrottledAndOnlyAtRefills) {

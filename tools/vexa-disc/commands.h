@@ -14,4 +14,7 @@ int CmdOptions(const TArgs& args);
 int CmdUnzip(const TArgs& args);
 int CmdZipinfo(const TArgs& args);
 int CmdInfo(const TArgs& args);
+// info on a disc image mounted at MountPoint for the command (args name the folder on it): the
+// places are given inside the image, IMAGE:/..., as the mount ends with the command.
+int CmdInfoOnImage(const std::string& image, const std::string& mountPoint, const TArgs& args);
 int CmdCheck(const TArgs& args);

@@ -1,10 +1,12 @@
 // vexa-disc-host: the commands of vexa-disc that ask the host, decode pictures or mount a disc
 // image (host_commands.h), started by vexa-disc with the arguments it was given.
+#include "base/message_language.h"
 #include "platform/termination_signals.h"
 #include "tools/vexa-disc/commands.h"
 #include "tools/vexa-disc/image_argument.h"
 
 #include <QGuiApplication>
+#include <QString>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,15 @@ struct THostCommand {
 constexpr THostCommand kHostCommands[] = {
     {"info", CmdInfo}, {"check", CmdCheck}, {"dump", CmdDump}, {"search", CmdSearch}};
 
+// Qt's guess at a runtime folder when XDG_RUNTIME_DIR is unset (a cron job, a login over ssh)
+// is no concern of a command-line tool, which never uses one; Qt's other warnings still show.
+QtMessageHandler gQtMessages = nullptr;
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1StringView("QStandardPaths: "))) return;
+  if (gQtMessages) gQtMessages(type, context, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,6 +40,8 @@ int main(int argc, char** argv) {
   // Ctrl+C, kill, a closed terminal and a closed pipe (`| head`) unmount an image mounted here
   // before the run ends; first, before any thread starts.
   EndOnTerminationSignals();
+  SetMessageLanguage(TMessageLanguage::English);
+  gQtMessages = qInstallMessageHandler(FilterQtMessages);
   const std::string_view name = argv[1];
   for (const THostCommand& c : kHostCommands) {
     if (name != c.Name) continue;
@@ -49,6 +62,7 @@ int main(int argc, char** argv) {
     } else {
       app = std::make_unique<QCoreApplication>(appArgc, appArgv);
     }
+    const TArgs given = args;
     TMountedImage image;  // unmounted when the command is done, before app goes
     {
       // A signal during the mount waits for it, and then unmounts it.
@@ -56,7 +70,9 @@ int main(int argc, char** argv) {
       if (const auto status = OpenImageArgument(args, image)) return *status;
       SetTerminationCleanup([&image] { image.Release(); });
     }
-    const int status = c.Run(args);
+    const int status = name == "info" && !image.Empty() && !given.empty()
+                           ? CmdInfoOnImage(given[0], image.MountPoint(), args)
+                           : c.Run(args);
     const TTerminationHold hold;
     SetTerminationCleanup({});
     image.Release();

@@ -1,4 +1,5 @@
 // vexa-disc: builds, checks and inspects discs, and unpacks archives with the browser's own units.
+#include "base/message_language.h"
 #include "base/program_options.h"
 #include "tools/vexa-disc/command_help.h"
 #include "tools/vexa-disc/commands.h"
@@ -62,6 +63,7 @@ int PrintCommandHelp(const TCommand& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetMessageLanguage(TMessageLanguage::English);
   if (argc < 2) return Usage();
   const std::string_view name = argv[1];
   if (const auto status = AnswerHelpOrVersion(argc, argv, UsageLines() + kToolHelp)) return *status;
