@@ -27,7 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 #include <sys/stat.h>
 
 #include <atomic>
