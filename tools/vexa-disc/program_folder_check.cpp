@@ -9,7 +9,7 @@ namespace {
 class TDryCopy : public THostCopy {
  public:
   using THostCopy::THostCopy;
-  void CreateDirectoryWithParents(const std::string&) override {}
+  TStatus CreateDirectoryWithParents(const std::string&) override { return Success(); }
   TStatus CopyFile(const std::string&, const std::string&,
                    const std::function<bool(std::int64_t)>&) override {
     return Success();
