@@ -1,12 +1,12 @@
-// Opening a disc image against opening the same disc already mounted: the browser (the start-up
+// Opening a disc image against opening the same disc as a plain folder: the browser (the start-up
 // probe, offscreen, a fresh process each time) from its start to its main window's first paint,
 // once given the image (`vexa_cds IMAGE`: probed and mounted on the way, through udisks2 where the
-// system has it, else FUSE), once given the mount point of a copy of the image mounted
-// beforehand the same way. The two run in turns, the first of each turn alternating, in one run.
-// The image's mount, which the probe leaves behind when it ends at its first paint, is unmounted
-// after each turn, outside the timing. Prints the medians and their ratio beside its target.
-// VEXA_BENCH_IMAGE_DISC names another disc directory than the demo disc.
-#include "bench/median.h"
+// system has it, else FUSE), once given a folder holding a copy of the disc's files. The two run
+// in interleaved rounds (interleaved_rounds.h). The image's mount, which the probe leaves behind
+// when it ends at its first paint, is unmounted after each of its runs, outside the timing.
+// Prints the median ratio with its range beside its target. VEXA_BENCH_IMAGE_DISC names another
+// disc directory than the demo disc.
+#include "bench/interleaved_rounds.h"
 #include "bench/run_peer.h"
 #include "platform/disc_image.h"
 
@@ -16,22 +16,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string gImage;        // the image the browser is given
-std::string gMountedDisc;  // the mount point of its copy, mounted beforehand
+std::string gImage;   // the image the browser is given
+std::string gFolder;  // the same disc as a folder
 std::string gLock;
-std::vector<double> gImageSeconds, gMountedSeconds;
-bool gFailed = false;
-
-double TimedRun(const std::vector<std::string>& argv) {
-  const auto start = std::chrono::steady_clock::now();
-  if (!RunPeer(argv).Ok) gFailed = true;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+TInterleavedRounds gRounds;
 
 // What the probe left mounted: the image's mount, found by the way that made it.
 void UnmountLeftImage() {
@@ -42,32 +36,27 @@ void UnmountLeftImage() {
   }
 }
 
-void BM_OpenImageVsMountedDisc(benchmark::State& state) {
-  bool imageFirst = true;
-  for (auto _ : state) {
-    const auto image = [] {
-      gImageSeconds.push_back(TimedRun({VEXA_BROWSER_PROBE, gImage, gLock}));
-    };
-    const auto mounted = [] {
-      gMountedSeconds.push_back(TimedRun({VEXA_BROWSER_PROBE, gMountedDisc, gLock}));
-    };
-    if (imageFirst) {
-      image();
-      mounted();
-    } else {
-      mounted();
-      image();
-    }
-    imageFirst = !imageFirst;
-    state.SetIterationTime(gImageSeconds.back());
-    state.PauseTiming();
-    UnmountLeftImage();
-    state.ResumeTiming();
-  }
-  if (gFailed) state.SkipWithError("the browser did not open the disc");
+std::optional<double> TimedRun(const std::string& disc) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = RunPeer({VEXA_BROWSER_PROBE, disc, gLock}).Ok;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!ok) return std::nullopt;
+  return seconds;
 }
 
-BENCHMARK(BM_OpenImageVsMountedDisc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+void BM_OpenImageVsFolder(benchmark::State& state) {
+  gRounds.Run(state, "first paint",
+              {{"image",
+                [] {
+                  const std::optional<double> seconds = TimedRun(gImage);
+                  UnmountLeftImage();
+                  return seconds;
+                }},
+               {"folder", [] { return TimedRun(gFolder); }}});
+}
+
+BENCHMARK(BM_OpenImageVsFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 }  // namespace
 
@@ -82,35 +71,28 @@ int main(int argc, char** argv) {
   const char* disc = std::getenv("VEXA_BENCH_IMAGE_DISC");
   const std::string source = disc != nullptr ? disc : VEXA_DEMO_DISC;
   gImage = dir + "/vexa.iso";
-  const std::string copy = dir + "/vexa-copy.iso";
+  gFolder = dir + "/vexa-folder";
   if (!RunPeer({"xorriso", "-outdev", gImage, "-volid", "VEXA_BENCH", "-joliet", "on",
                 "-rockridge", "on", "-map", source, "/", "-commit"})
            .Ok) {
     std::fprintf(stderr, "xorriso could not make the image of %s\n", source.c_str());
     return 1;
   }
-  std::filesystem::copy_file(gImage, copy);
-  TResult<TMountedImage> mounted = MountDiscImage(copy, SystemImageMounters());
-  if (!mounted) {
-    std::fprintf(stderr, "%s\n", mounted.Error().Message.c_str());
+  std::error_code copied;
+  std::filesystem::copy(source, gFolder, std::filesystem::copy_options::recursive, copied);
+  if (copied) {
+    std::fprintf(stderr, "the disc could not be copied to %s: %s\n", gFolder.c_str(),
+                 copied.message().c_str());
     return 1;
   }
-  gMountedDisc = mounted.Value().MountPoint();
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  mounted.Value().Release();
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
-
-  const double image = Median(gImageSeconds);
-  const double already = Median(gMountedSeconds);
-  if (image > 0 && already > 0) {
-    std::printf("\nfirst paint (median of %zu): image %.1f ms, the same disc already mounted %.1f ms\n",
-                gImageSeconds.size(), image * 1000, already * 1000);
-    std::printf("ratio image / mounted disc: %.2f (target <= 1.5)\n", image / already);
-  }
+  std::printf("\nfirst paint, medians of interleaved rounds:\n");
+  gRounds.PrintRatio("first paint", "image", "folder", 1.5);
   return 0;
 }

@@ -218,12 +218,12 @@ bool TZipUnit::ReadCodeLengths(int total) {
 // position is (in - InBuf) * 8 - bitsLeft. After a refill bitsLeft >= 56, enough for the
 // longest symbol: 15 + 5 length bits and 15 + 13 distance bits.
 //
-// On entry: InPos < InLimit, BitPos 0..7, OutPos < 65536 + 258. Each iteration first flushes a
-// full window, then refills InBuf through RefillInput when the consumed position has reached
-// InLimit (the only point where progress and break are honoured), so a refill of the bit buffer
-// never reads past InLen. Until then 16 valid bytes lie ahead of the consumed position, so the
+// On entry: InPos < InLimit, BitPos 0..7, OutPos < kOutWinSize + 258. Each iteration first
+// flushes a full window, then refills InBuf through RefillInput when the consumed position has
+// reached InLimit (the only point where progress and break are honoured), so a refill of the bit
+// buffer never reads past InLen. Until then 16 valid bytes lie ahead of the consumed position, so the
 // 8-byte load at `in` (at most 8 bytes ahead of it) stays inside the valid data.
-// A match copy may write up to 15 bytes past its end in 8-byte steps; it starts below 65536
+// A match copy may write up to 15 bytes past its end in 8-byte steps; it starts below kOutWinSize
 // and is at most 258 long, which the 512 spare bytes of OutWin take.
 // On exit (end of block, damaged data, or an error): InPos/BitPos at the consumed position,
 // OutPos behind the last byte decoded.

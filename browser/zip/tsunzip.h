@@ -133,8 +133,9 @@ class TZipUnit {
   // and keeps the reads few.
   static constexpr int kInBufSize = 262144;
   static constexpr int kInBufSpare = 16;  // a word or signature test just past the valid data
-  static constexpr int kOutWinSize = 65536;
-  static constexpr int kOutWinSpare = 512;  // one match copy past the 64 KiB mark, rounded up
+  // Flushed when full, its last 32 KiB then slid back as the history: a large window slides less.
+  static constexpr int kOutWinSize = 262144;
+  static constexpr int kOutWinSpare = 512;  // one match copy past the window's end, rounded up
   static constexpr int kHistory = 32768;
   static constexpr int kBlockMargin = 1024;
   static constexpr int kMaxNameLength = 511;

@@ -117,7 +117,7 @@ TEST_F(InflateTest, StoredBlocksEmptyAndAcrossRefillsAndFlushes) {
   s.FixedBlock(false);
   s.Literals(ToBytes("odd bit position"));
   s.End();
-  // Three blocks of 60000 bytes cross 64 KiB window flushes.
+  // Three blocks of 60000 bytes, through the window when they straddle a refill.
   s.StoredBlock(false, RandomBytes(60000, 1));
   s.StoredBlock(false, RandomBytes(60000, 2));
   s.StoredBlock(true, RandomBytes(60000, 3));
@@ -160,8 +160,8 @@ TEST_F(InflateTest, LongestMatchAtTheWindowEndAndFarthestDistanceAcrossTheSlide)
   TBitWriter w;
   TStreamBuilder s(w);
   s.FixedBlock(true);
-  s.Literals(RandomBytes(65536 - 100, 4));
-  s.Match(258, 1000);  // starts below 65536, ends past it: completed before the flush
+  s.Literals(RandomBytes(262144 - 100, 4));  // up to just before the window's end
+  s.Match(258, 1000);  // starts below the end, ends past it: completed before the flush
   s.Match(258, 32768);  // right after the slide, reaching the full history back
   s.Literals(RandomBytes(40000, 5));
   s.Match(258, 32768);
