@@ -15,3 +15,4 @@ int CmdUnzip(const TArgs& args);
 int CmdZipinfo(const TArgs& args);
 int CmdInfo(const TArgs& args);
 int CmdCheck(const TArgs& args);
+int CmdShelf(const TArgs& args);

@@ -1,0 +1,91 @@
+// The store without images: its schema version and migration, the entries of archive indexes
+// kept once, and a disc the browser puts there by itself.
+#include "shelf/shelf_scan.h"
+#include "shelf/shelf_store.h"
+#include "shelf/sql_statement.h"
+#include "tests/scratch_dir.h"
+#include "tests/shelf/shelf_test_discs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::int64_t Count(const TShelfStore& store, const char* sql) {
+  TSqlStatement s(store.Db(), sql);
+  return s.Step() == SQLITE_ROW ? s.Int(0) : -1;
+}
+
+TEST(ShelfStore, CreatesTheSchemaAndRefusesANewerOneWithoutTouchingIt) {
+  TScratchDir scratch("shelf_store");
+  {
+    auto store = TShelfStore::Open(scratch.Path().string());
+    ASSERT_TRUE(store) << store.Error().Message;
+    EXPECT_EQ(Count(*store.Value(), "PRAGMA user_version"), kShelfSchemaVersion);
+    TSqlStatement mode(store.Value()->Db(), "PRAGMA journal_mode");
+    ASSERT_EQ(mode.Step(), SQLITE_ROW);
+    EXPECT_EQ(mode.Text(0), "wal");
+    TSqlStatement later(store.Value()->Db(), "PRAGMA user_version = 99");
+    ASSERT_TRUE(later.Run());
+  }
+  auto newer = TShelfStore::Open(scratch.Path().string());
+  ASSERT_FALSE(newer);
+  EXPECT_NE(newer.Error().Message.find("newer"), std::string::npos);
+  // Not moved aside: a newer program's data is not damaged.
+  EXPECT_TRUE(fs::exists(scratch.Path() / "shelf.db"));
+  for (const auto& e : fs::directory_iterator(scratch.Path())) {
+    EXPECT_FALSE(e.path().filename().string().starts_with("shelf.db.damaged")) << e.path();
+  }
+}
+
+TEST(ShelfStore, ArchiveEntriesAreKeptOnceAndDiscsPutByThemselvesAreKnownAgain) {
+  TScratchDir scratch("shelf_store");
+  WriteFixtureDisc(scratch.Path() / "1", FirstDisc());
+  WriteFixtureDisc(scratch.Path() / "2", SecondDisc());
+  auto opened = TShelfStore::Open((scratch.Path() / "data").string());
+  ASSERT_TRUE(opened) << opened.Error().Message;
+  TShelfStore& store = *opened.Value();
+  auto first = AddDiscPlace(store, (scratch.Path() / "1").string(), TPlaceKind::Folder);
+  ASSERT_TRUE(first) << first.Error().Message;
+  ASSERT_TRUE(AddDiscPlace(store, (scratch.Path() / "2").string(), TPlaceKind::Drive));
+  // Four lines in two indexes, one of them in both.
+  EXPECT_EQ(Count(store, "SELECT count(*) FROM archive"), 3);
+  EXPECT_EQ(Count(store, "SELECT count(*) FROM discs"), 2);
+  // The same place again is not read again; a gone one is not present.
+  EXPECT_EQ(AddDiscPlace(store, (scratch.Path() / "1").string(), TPlaceKind::Folder).Value().Id,
+            first.Value().Id);
+  EXPECT_TRUE(PlaceIsPresent(first.Value()));
+  fs::remove_all(scratch.Path() / "1");
+  EXPECT_FALSE(PlaceIsPresent(first.Value()));
+  EXPECT_FALSE(AddDiscPlace(store, (scratch.Path() / "1").string(), TPlaceKind::Folder));
+}
+
+TEST(ShelfStore, ACatalogueThatIsNoCatalogueIsKeptWithItsReason) {
+  TScratchDir scratch("shelf_store");
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"short", "vexa"},
+      {"outside", [] {
+         std::string bytes = FixtureCatalogue(ThirdDisc());
+         bytes[4] = '\x7f';  // section 1 starts far past the end
+         bytes[5] = '\x7f';
+         return bytes;
+       }()},
+      {"empty", std::string(44, '\0')},
+  };
+  auto opened = TShelfStore::Open((scratch.Path() / "data").string());
+  ASSERT_TRUE(opened);
+  for (const auto& c : cases) {
+    WriteFixtureFile(scratch.Path() / c.Name / "vexa.dat", c.Bytes);
+    auto place = AddDiscPlace(*opened.Value(), (scratch.Path() / c.Name).string(), TPlaceKind::Folder);
+    ASSERT_TRUE(place) << c.Name;
+    EXPECT_EQ(place.Value().Reason, kReasonDamagedCatalogue) << c.Name;
+    EXPECT_EQ(place.Value().DiscId, 0) << c.Name;
+  }
+}
+
+}  // namespace
