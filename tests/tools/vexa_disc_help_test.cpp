@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kCommands[] = {"build", "dump",    "search", "options",
-                                 "unzip", "zipinfo", "info",   "check"};
+                                 "unzip", "zipinfo", "info",   "check", "shelf"};
 
 class VexaDiscCommandHelp : public testing::TestWithParam<const char*> {};
 
