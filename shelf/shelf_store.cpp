@@ -137,7 +137,7 @@ TStatus TShelfStore::Migrate() {
 }
 
 TResult<std::unique_ptr<TShelfStore>> TShelfStore::Open(const std::string& dataDir,
-                                                         std::string* notice) {
+                                                         std::string* movedTo) {
   std::error_code ec;
   fs::create_directories(fs::path(dataDir) / "catalogues", ec);
   if (ec) return TError{ec.value(), dataDir + ": " + ec.message()};
@@ -178,10 +178,7 @@ TResult<std::unique_ptr<TShelfStore>> TShelfStore::Open(const std::string& dataD
       std::rename((path + suffix).c_str(), (aside + suffix).c_str());
     }
     movedAside = true;
-    if (notice) {
-      *notice = "The shelf database " + path + " was damaged (" + ready.Error().Message +
-                "); it was moved to " + aside + " and rebuilt from the catalogue copies.";
-    }
+    if (movedTo) *movedTo = aside;
   }
   return TError{SQLITE_CORRUPT, path};
 }

@@ -52,9 +52,9 @@ class TShelfStore {
   TShelfStore& operator=(const TShelfStore&) = delete;
 
   // Opens (creating or migrating) the database of dataDir. A damaged database is moved aside and
-  // rebuilt from the catalogue copies; notice then says where it went (for the user).
+  // rebuilt from the catalogue copies; movedTo then gets where it went (for telling the user).
   static TResult<std::unique_ptr<TShelfStore>> Open(const std::string& dataDir,
-                                                    std::string* notice = nullptr);
+                                                    std::string* movedTo = nullptr);
 
   sqlite3* Db() const { return FDb; }
   const std::string& DataDir() const { return FDataDir; }

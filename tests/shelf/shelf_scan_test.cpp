@@ -230,16 +230,12 @@ TEST_F(TShelfScanTest, ADamagedDatabaseIsMovedAsideAndRebuiltFromTheCopies) {
   WriteFixtureFile(FData / "shelf.db", std::string(8192, 'Z'));
   fs::remove(FData / "shelf.db-wal");
   fs::remove(FData / "shelf.db-shm");
-  std::string notice;
-  auto store = TShelfStore::Open(FData.string(), &notice);
+  std::string movedTo;
+  auto store = TShelfStore::Open(FData.string(), &movedTo);
   ASSERT_TRUE(store) << store.Error().Message;
   FStore = std::move(store).Value();
-  EXPECT_NE(notice.find("damaged"), std::string::npos) << notice;
-  bool keptAside = false;
-  for (const auto& e : fs::directory_iterator(FData)) {
-    keptAside |= e.path().filename().string().starts_with("shelf.db.damaged-");
-  }
-  EXPECT_TRUE(keptAside);
+  EXPECT_TRUE(fs::path(movedTo).filename().string().starts_with("shelf.db.damaged-")) << movedTo;
+  EXPECT_EQ(fs::file_size(movedTo), 8192u);  // kept as it was
   // Discs and their search come back from the copies, the folders from their own file.
   EXPECT_EQ(FStore->Discs().Value().size(), 2u);
   EXPECT_EQ(Search("szachy").size(), 1u);

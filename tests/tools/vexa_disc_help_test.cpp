@@ -85,7 +85,8 @@ TEST(ProgramOptions, HelpAndVersionNeedNoDisplay) {
     const char* Name;
   } programs[] = {{"browser/app/vexa_cds", "vexa_cds"},
                   {"slajdy/slajdy", "slajdy"},
-                  {"tools/vexa-disc/vexa-disc", "vexa-disc"}};
+                  {"tools/vexa-disc/vexa-disc", "vexa-disc"},
+                  {"shelf/polka/vexa-polka", "vexa-polka"}};
   for (const auto& program : programs) {
     const std::string name = program.Name;
     for (const char* option : {"--help", "-h"}) {

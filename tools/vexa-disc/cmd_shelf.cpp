@@ -63,9 +63,14 @@ std::string ReasonText(const TShelfPlace& p) {
 }
 
 TResult<std::unique_ptr<TShelfStore>> OpenShelf() {
-  std::string notice;
-  auto store = TShelfStore::Open(ShelfDataDir(), &notice);
-  if (!notice.empty()) std::fprintf(stderr, "vexa-disc shelf: %s\n", notice.c_str());
+  std::string movedTo;
+  auto store = TShelfStore::Open(ShelfDataDir(), &movedTo);
+  if (!movedTo.empty()) {
+    std::fprintf(stderr,
+                 "vexa-disc shelf: the shelf database was damaged; it was moved to %s and "
+                 "rebuilt from the catalogue copies\n",
+                 movedTo.c_str());
+  }
   if (!store) std::fprintf(stderr, "vexa-disc shelf: %s\n", store.Error().Message.c_str());
   return store;
 }

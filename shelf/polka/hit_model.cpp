@@ -1,0 +1,67 @@
+#include "shelf/polka/hit_model.h"
+
+namespace {
+constexpr std::size_t kKeptRows = 512;
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+}  // namespace
+
+QString ArchiveOnlyMark() { return QStringLiteral("tylko w archiwum"); }
+
+void TShelfHitModel::SetKeys(std::vector<std::int64_t> keys) {
+  beginResetModel();
+  FKeys = std::move(keys);
+  FRecent.clear();
+  FRecentByKey.clear();
+  endResetModel();
+}
+
+TShelfHit TShelfHitModel::HitAt(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= FKeys.size() || !FStore) return {};
+  const std::int64_t key = FKeys[static_cast<std::size_t>(row)];
+  if (const auto kept = FRecentByKey.find(key); kept != FRecentByKey.end()) {
+    FRecent.splice(FRecent.begin(), FRecent, kept->second);
+    return kept->second->second;
+  }
+  auto hit = ShelfHitOf(*FStore, key);
+  if (!hit) return {};
+  FRecent.emplace_front(key, std::move(hit).Value());
+  FRecentByKey[key] = FRecent.begin();
+  if (FRecent.size() > kKeptRows) {
+    FRecentByKey.erase(FRecent.back().first);
+    FRecent.pop_back();
+  }
+  return FRecent.front().second;
+}
+
+int TShelfHitModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FKeys.size());
+}
+
+int TShelfHitModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant TShelfHitModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
+    return {};
+  }
+  const TShelfHit hit = HitAt(index.row());
+  switch (index.column()) {
+    case kColProgram: return Q(hit.Program);
+    case kColDisc:
+      return hit.ArchiveOnly() ? Q(hit.Disc) + QStringLiteral(" (") + ArchiveOnlyMark() + ')'
+                               : Q(hit.Disc);
+    case kColCategory: return Q(hit.Category);
+  }
+  return {};
+}
+
+QVariant TShelfHitModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case kColProgram: return QStringLiteral("Program");
+    case kColDisc: return QStringLiteral("Płyta");
+    case kColCategory: return QStringLiteral("Kategoria");
+  }
+  return {};
+}
