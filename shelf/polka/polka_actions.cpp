@@ -7,6 +7,7 @@
 #include "platform/running_browser.h"
 #include "platform/single_instance.h"
 #include "shelf/shelf_folders.h"
+#include "shelf/shelf_texts.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -119,9 +120,8 @@ void TfrmPolka::OpenHit(int row) {
   const TShelfHit hit = Hits->HitAt(row);
   if (hit.Key == 0 || !FStore) return;
   if (hit.ArchiveOnly()) {
-    ExtMessageDlg(QStringLiteral("Płyty „%1” nie ma na półce. Dodaj jej folder lub obraz do "
-                                 "półki, aby ją otworzyć.").arg(Q(hit.Disc)),
-                  {}, kDlgInformation, MsgButtons({kMbOK}), kMbOK, kMbOK);
+    ExtMessageDlg(Q(NotOnShelfText(hit.Disc)), {}, kDlgInformation, MsgButtons({kMbOK}), kMbOK,
+                  kMbOK);
     return;
   }
   std::string program = hit.Program;

@@ -4,6 +4,7 @@
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
 #include "shelf/shelf_folders.h"
+#include "shelf/shelf_texts.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -60,7 +61,7 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
 }  // namespace
 
 QString InsertDiscMessage(const QString& label) {
-  return QStringLiteral("Włóż płytę [%1] do napędu lub dodaj jej obraz do półki.").arg(label);
+  return QString::fromStdString(InsertDiscText(label.toStdString()));
 }
 
 TfrmPolka::TfrmPolka(const std::string& dataDir, QWidget* parent)
