@@ -19,7 +19,7 @@
 namespace {
 
 constexpr off_t kSmallestImage = 17 * 2048;  // up to and with the first volume descriptor
-constexpr std::size_t kDiscsPerTransaction = 32;
+constexpr std::size_t kDiscsPerTransaction = 128;
 
 // A place found by the walk, or a known place looked at again.
 struct TCandidate {
@@ -285,7 +285,10 @@ TResult<TScanReport> ScanShelf(TShelfStore& store, const TScanOptions& options) 
     if (auto done = store.Commit(); !done) return done.Error();
   }
   if (auto done = SetPresent(store, back, true); !done) return done.Error();
-  if (auto done = ReadCandidates(store, toRead, options, report); !done) return done.Error();
+  if (toRead.size() > 1) store.BeginBulkWrites();
+  auto read = ReadCandidates(store, toRead, options, report);
+  if (toRead.size() > 1) store.EndBulkWrites();
+  if (!read) return read.Error();
   if (report.Cancelled) return report;
   std::vector<TShelfPlace> newlyGone;
   for (const auto& p : gone) {

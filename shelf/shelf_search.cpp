@@ -19,10 +19,11 @@ constexpr const char* kArchiveNotOnShelf =
     " AND NOT EXISTS (SELECT 1 FROM discs d JOIN programs p ON p.disc_id = d.id "
     "WHERE d.match_name = a.disc_match AND p.dir_key = a.dir_key)";
 
-// The query as SQL parts and its bound values: ?1 the folded text (an FTS5 phrase or a plain
-// string), ?2 the lower-case text when it carries Polish letters.
+// The query as SQL parts and its bound values: ?1 the folded text (a GLOB pattern for the index,
+// its wildcards escaped, or the plain text), ?2 the lower-case text when it carries Polish
+// letters.
 struct TQuery {
-  std::string Stripped, Phrase, Lower;
+  std::string Stripped, Pattern, Lower;
   bool UseIndex = false;
   bool CheckLetters = false;
 };
@@ -31,9 +32,18 @@ TQuery MakeQuery(std::string_view text) {
   TQuery q;
   q.Stripped = FoldStripped(text);
   q.UseIndex = CharacterCount(q.Stripped) >= 3;
-  q.Phrase = "\"";
-  for (const char c : q.Stripped) q.Phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
-  q.Phrase += '"';
+  // "*text*", with the text's own *, ? and [ as one-character sets that match only themselves.
+  q.Pattern = "*";
+  for (const char c : q.Stripped) {
+    if (c == '*' || c == '?' || c == '[') {
+      q.Pattern += '[';
+      q.Pattern += c;
+      q.Pattern += ']';
+    } else {
+      q.Pattern += c;
+    }
+  }
+  q.Pattern += '*';
   q.CheckLetters = HasPolishLetters(text);
   q.Lower = FoldLower(text);
   return q;
@@ -43,7 +53,7 @@ TQuery MakeQuery(std::string_view text) {
 std::string Where(const TQuery& q, bool archive) {
   std::string sql;
   if (archive) {
-    sql = q.UseIndex ? "archive_fts f JOIN archive a ON a.id = f.rowid WHERE archive_fts MATCH ?1"
+    sql = q.UseIndex ? "archive_fts f JOIN archive a ON a.id = f.rowid WHERE f.folded GLOB ?1"
                      : "archive a WHERE instr(a.folded, ?1) > 0";
     if (q.CheckLetters) {
       sql += " AND instr(shelf_lower(a.program_name || char(10) || a.description), ?2) > 0";
@@ -51,14 +61,14 @@ std::string Where(const TQuery& q, bool archive) {
     return sql + kArchiveNotOnShelf + " ORDER BY a.id";
   }
   sql = q.UseIndex ? "program_fts f JOIN programs p ON p.id = f.rowid "
-                     "JOIN discs d ON d.id = p.disc_id WHERE program_fts MATCH ?1"
+                     "JOIN discs d ON d.id = p.disc_id WHERE f.folded GLOB ?1"
                    : "programs p JOIN discs d ON d.id = p.disc_id WHERE instr(p.folded, ?1) > 0";
   if (q.CheckLetters) sql += " AND instr(shelf_lower(p.name || char(10) || p.description), ?2) > 0";
   return sql + " ORDER BY p.id";
 }
 
 void Bind(TSqlStatement& s, const TQuery& q) {
-  s.Bind(1, q.UseIndex ? q.Phrase : q.Stripped);
+  s.Bind(1, q.UseIndex ? q.Pattern : q.Stripped);
   if (q.CheckLetters) s.Bind(2, q.Lower);
 }
 

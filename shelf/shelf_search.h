@@ -3,7 +3,8 @@
 // disc the shelf does not list it from. Letter case is ignored for a..z and the Polish letters; a
 // query without Polish letters finds them too, one with them matches them (text_fold.h). A query
 // of three characters or more goes through the trigram index, a shorter one scans the folded
-// texts. The query is always bound as a parameter and given to FTS5 as one quoted phrase.
+// texts. The query is always bound as a parameter, never part of the SQL; for the index it is a
+// GLOB pattern whose own wildcard characters are escaped.
 #pragma once
 
 #include "base/result.h"

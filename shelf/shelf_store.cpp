@@ -19,7 +19,11 @@ namespace fs = std::filesystem;
 constexpr const char* kDatabaseName = "shelf.db";
 
 // The first schema. Texts are UTF-8; folded holds FoldStripped of name and description, which
-// the trigram index covers (its own letter case is off: the text is folded already).
+// the trigram index covers (its own letter case is off: the text is folded already). The index
+// keeps no positions (detail=none, a third of the size): a substring is found by a GLOB pattern,
+// which the index narrows to the rows holding all its trigrams. New rows enter the index by one
+// statement per disc (PutDisc), not a trigger per row: the index writes out what it holds at
+// every statement, and a row at a time that is several times slower.
 constexpr const char* kSchema1 = R"sql(
 CREATE TABLE discs(
   id INTEGER PRIMARY KEY, hash TEXT NOT NULL UNIQUE, label TEXT NOT NULL DEFAULT '',
@@ -41,10 +45,8 @@ CREATE TABLE programs(
   dir_key TEXT NOT NULL, folded TEXT NOT NULL);
 CREATE INDEX programs_disc ON programs(disc_id, dir_key);
 CREATE VIRTUAL TABLE program_fts USING fts5(
-  folded, content='programs', content_rowid='id', tokenize='trigram case_sensitive 1');
-CREATE TRIGGER programs_ai AFTER INSERT ON programs BEGIN
-  INSERT INTO program_fts(rowid, folded) VALUES (new.id, new.folded);
-END;
+  folded, content='programs', content_rowid='id', tokenize='trigram case_sensitive 1',
+  detail=none);
 CREATE TRIGGER programs_ad AFTER DELETE ON programs BEGIN
   INSERT INTO program_fts(program_fts, rowid, folded) VALUES ('delete', old.id, old.folded);
 END;
@@ -54,10 +56,8 @@ CREATE TABLE archive(
   dir_key TEXT NOT NULL, folded TEXT NOT NULL, UNIQUE(disc_name, directory, program_name));
 CREATE INDEX archive_disc ON archive(disc_match);
 CREATE VIRTUAL TABLE archive_fts USING fts5(
-  folded, content='archive', content_rowid='id', tokenize='trigram case_sensitive 1');
-CREATE TRIGGER archive_ai AFTER INSERT ON archive BEGIN
-  INSERT INTO archive_fts(rowid, folded) VALUES (new.id, new.folded);
-END;
+  folded, content='archive', content_rowid='id', tokenize='trigram case_sensitive 1',
+  detail=none);
 CREATE TRIGGER archive_ad AFTER DELETE ON archive BEGIN
   INSERT INTO archive_fts(archive_fts, rowid, folded) VALUES ('delete', old.id, old.folded);
 END;
@@ -99,6 +99,15 @@ TStatus TShelfStore::Exec(const char* sql) const {
   TError error{status, message ? message : sqlite3_errstr(status)};
   sqlite3_free(message);
   return error;
+}
+
+void TShelfStore::BeginBulkWrites() {
+  Exec("PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0");
+}
+
+void TShelfStore::EndBulkWrites() {
+  Exec("PRAGMA wal_autocheckpoint = 1000; PRAGMA cache_size = -2000; "
+       "PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 TStatus TShelfStore::Begin() { return Exec("BEGIN IMMEDIATE"); }

@@ -59,6 +59,11 @@ class TShelfStore {
   sqlite3* Db() const { return FDb; }
   const std::string& DataDir() const { return FDataDir; }
 
+  // For a scan that writes many discs: a larger page cache, and the write-ahead log copied into
+  // the database once at the end rather than every few megabytes.
+  void BeginBulkWrites();
+  void EndBulkWrites();
+
   TStatus Begin();  // an immediate transaction
   TStatus Commit();
   void Rollback();

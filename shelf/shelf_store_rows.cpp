@@ -128,7 +128,13 @@ TResult<std::int64_t> TShelfStore::PutDisc(const TDiscRecord& record, const TDis
     if (auto done = program.Run(); !done) return done.Error();
     program.Reset();
   }
+  TSqlStatement index(FDb, "INSERT INTO program_fts(rowid, folded) "
+                          "SELECT id, folded FROM programs WHERE disc_id = ?1");
+  if (auto done = index.Bind(1, id).Run(); !done) return done.Error();
   // An entry that another disc's index listed already is kept once.
+  TSqlStatement last(FDb, "SELECT coalesce(max(id), 0) FROM archive");
+  if (last.Step() != SQLITE_ROW) return last.Error();
+  const std::int64_t lastEntry = last.Int(0);
   TSqlStatement entry(FDb,
                       "INSERT OR IGNORE INTO archive(disc_name, directory, program_name, "
                       "description, disc_match, dir_key, folded) "
@@ -142,6 +148,9 @@ TResult<std::int64_t> TShelfStore::PutDisc(const TDiscRecord& record, const TDis
     if (auto done = entry.Run(); !done) return done.Error();
     entry.Reset();
   }
+  TSqlStatement entries(FDb, "INSERT INTO archive_fts(rowid, folded) "
+                            "SELECT id, folded FROM archive WHERE id > ?1");
+  if (auto done = entries.Bind(1, lastEntry).Run(); !done) return done.Error();
   if (auto copied = WriteCopies(record, files, ""); !copied) return copied.Error();
   return id;
 }

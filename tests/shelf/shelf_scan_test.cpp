@@ -130,6 +130,10 @@ TEST_F(TShelfScanTest, SearchIgnoresCaseAndPolishMarksAndListsArchiveOnlyProgram
       {"\"", {}},
       {"a\" OR \"b", {}},
       {"'); DROP TABLE discs; --", {}},
+      {"sz?chy", {}},      // wildcards are only themselves
+      {"szach*", {}},
+      {"[s]zachy", {}},
+      {"*", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Search(c.Query), c.Hits) << c.Query;
   EXPECT_EQ(FStore->Discs().Value().size(), 2u);
