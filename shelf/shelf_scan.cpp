@@ -331,6 +331,15 @@ TResult<TShelfPlace> AddDiscPlace(TShelfStore& store, const std::string& path, T
   return place;
 }
 
+std::optional<TShelfPlace> PresentPlaceOf(const TShelfStore& store, std::int64_t discId) {
+  auto places = store.PlacesOf(discId);
+  if (!places) return std::nullopt;
+  for (const auto& p : places.Value()) {
+    if (PlaceIsPresent(p)) return p;
+  }
+  return std::nullopt;
+}
+
 TStatus ForgetPlaces(TShelfStore& store, const std::vector<TShelfPlace>& places) {
   if (auto begun = store.Begin(); !begun) return begun;
   for (const auto& p : places) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ TResult<TShelfPlace> AddDiscPlace(TShelfStore& store, const std::string& path, T
 // Whether a place holds what it held when last read (the image file, or the folder's vexa.dat,
 // with the same size and mtime).
 bool PlaceIsPresent(const TShelfPlace& place);
+
+// The first place of the disc that holds it now.
+std::optional<TShelfPlace> PresentPlaceOf(const TShelfStore& store, std::int64_t discId);
 
 // Forgets places (after the user agreed).
 TStatus ForgetPlaces(TShelfStore& store, const std::vector<TShelfPlace>& places);

@@ -16,15 +16,6 @@ std::unique_ptr<TShelfStore> OpenStore() {
   return store ? std::move(store).Value() : nullptr;
 }
 
-std::optional<TShelfPlace> PresentPlace(const TShelfStore& store, std::int64_t discId) {
-  auto places = store.PlacesOf(discId);
-  if (!places) return std::nullopt;
-  for (const auto& p : places.Value()) {
-    if (PlaceIsPresent(p)) return p;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool ArchiveDiscOnShelf(const std::string& discName) {
@@ -46,14 +37,14 @@ bool OpenArchiveRowFromShelf(QWidget*, const std::string& discName, const std::s
   auto disc = store->Disc(discId.Value());
   if (!disc) return false;
   const std::string label = disc.Value().Label.empty() ? disc.Value().Title : disc.Value().Label;
-  auto place = PresentPlace(*store, discId.Value());
+  auto place = PresentPlaceOf(*store, discId.Value());
   // Asked for until it is there (a disc put in and mounted, an image put on the shelf).
   while (!place) {
     const int answer = ExtMessageDlg(QString::fromStdString(InsertDiscText(label)), {},
                                      kDlgInformation, MsgButtons({kMbOK, kMbCancel}), kMbOK,
                                      kMbCancel);
     if (answer != kMrOk) return false;
-    place = PresentPlace(*store, discId.Value());
+    place = PresentPlaceOf(*store, discId.Value());
   }
   auto program = ProgramInDirectory(*store, discId.Value(), Cp1250ToUtf8(directory));
   RequestReopen({place->Path, program ? program.Value().Program : std::string()});

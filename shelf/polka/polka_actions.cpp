@@ -24,16 +24,6 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int kBrowserEndMs = 10000;
 
-// The first place of the disc that holds it now.
-std::optional<TShelfPlace> PresentPlace(const TShelfStore& store, std::int64_t discId) {
-  auto places = store.PlacesOf(discId);
-  if (!places) return std::nullopt;
-  for (const auto& p : places.Value()) {
-    if (PlaceIsPresent(p)) return p;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 TfrmPolka::~TfrmPolka() {
@@ -137,7 +127,7 @@ void TfrmPolka::OpenHit(int row) {
 }
 
 void TfrmPolka::OpenDisc(std::int64_t discId, const std::string& label, const std::string& program) {
-  auto place = PresentPlace(*FStore, discId);
+  auto place = PresentPlaceOf(*FStore, discId);
   if (!place) {
     // Asked for, and opened as soon as it appears (a disc put in, an image added by a scan).
     QDialog ask(this);
@@ -157,11 +147,11 @@ void TfrmPolka::OpenDisc(std::int64_t discId, const std::string& label, const st
     layout->addWidget(buttons);
     QTimer poll(&ask);
     connect(&poll, &QTimer::timeout, &ask, [&] {
-      if ((place = PresentPlace(*FStore, discId))) ask.accept();
+      if ((place = PresentPlaceOf(*FStore, discId))) ask.accept();
     });
     poll.start(1000);
     if (RunModal(ask) != QDialog::Accepted) return;
-    if (!place) place = PresentPlace(*FStore, discId);
+    if (!place) place = PresentPlaceOf(*FStore, discId);
     if (!place) return;
   }
   const std::string lock = FBrowserLock.empty() ? DefaultInstanceLockPath() : FBrowserLock;

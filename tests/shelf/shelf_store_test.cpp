@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,6 +62,42 @@ TEST(ShelfStore, ArchiveEntriesAreKeptOnceAndDiscsPutByThemselvesAreKnownAgain) 
   fs::remove_all(scratch.Path() / "1");
   EXPECT_FALSE(PlaceIsPresent(first.Value()));
   EXPECT_FALSE(AddDiscPlace(store, (scratch.Path() / "1").string(), TPlaceKind::Folder));
+}
+
+// A file with UDF's recognition sequence (and no ISO 9660 descriptor) is read by the reader the
+// caller gives, whatever its name; without one it is kept with its reason.
+TEST(ShelfStore, AUdfImageIsReadThroughTheCallersReader) {
+  TScratchDir scratch("shelf_store");
+  std::string image(20 * 2048, '\0');
+  for (const auto& [sector, id] : {std::pair{16, "BEA01"}, {17, "NSR02"}, {18, "TEA01"}}) {
+    image.replace(sector * 2048 + 1, 5, id);
+  }
+  const fs::path path = scratch.Path() / "polka" / "plyta.bin";
+  WriteFixtureFile(path, image);
+  auto opened = TShelfStore::Open((scratch.Path() / "data").string());
+  ASSERT_TRUE(opened);
+  TScanOptions options;
+  options.Folders = {(scratch.Path() / "polka").string()};
+  auto report = ScanShelf(*opened.Value(), options);
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report.Value().Damaged.size(), 1u);
+  EXPECT_EQ(report.Value().Damaged[0].Reason, kReasonUdfNotRead);
+
+  std::vector<std::string> asked;
+  options.ReadUdf = [&](const std::string& udf) -> TResult<TDiscFiles> {
+    asked.push_back(udf);
+    return TDiscFiles{FixtureCatalogue(ThirdDisc()), "", "VEXA_UDF"};
+  };
+  // The place changed (it was touched), so it is read again, now through the reader.
+  fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(5));
+  report = ScanShelf(*opened.Value(), options);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(asked, std::vector<std::string>{path.string()});
+  EXPECT_TRUE(report.Value().Damaged.empty());
+  const auto discs = opened.Value()->Discs().Value();
+  ASSERT_EQ(discs.size(), 1u);
+  EXPECT_EQ(discs[0].Label, "VEXA_UDF");
+  EXPECT_EQ(discs[0].Title, "VEXA CD nr 3/2001");
 }
 
 TEST(ShelfStore, ACatalogueThatIsNoCatalogueIsKeptWithItsReason) {

@@ -6,6 +6,7 @@
 #include "shelf/shelf_search.h"
 #include "shelf/shelf_store.h"
 #include "tools/vexa-disc/commands.h"
+#include "tools/vexa-disc/text_out.h"
 #include "tools/vexa-disc/tool_args.h"
 
 #include <sys/stat.h>
@@ -18,27 +19,11 @@
 
 namespace {
 
-// Text of the store (UTF-8) on one line: control bytes as \xHH, as the other commands print.
-std::string Field(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 void PrintLine(const std::vector<std::string>& fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) line += '\t';
-    line += Field(fields[i]);
+    line += OutputText(fields[i]);
   }
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stdout);
