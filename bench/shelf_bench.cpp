@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,14 +83,16 @@ void BM_Search(benchmark::State& state, const char* text) {
                {"grep -r -i -c -F", [grep] { return TimeProcess(grep, kOut, gEnv.data()); }}});
 }
 
-// The window's work for each key of a typed word: the search and the rows a view shows.
+// The window's work for each key of a typed word: the first rows of the search, and the rows a
+// view shows.
 double gSlowestKeyMs = 0;
 void BM_PerKey(benchmark::State& state, const TShelfStore& store) {
   const std::string word = "kalkulator";
   for (auto _ : state) {
     for (std::size_t n = 1; n <= word.size(); ++n) {
       const auto start = std::chrono::steady_clock::now();
-      auto keys = SearchShelfKeys(store, word.substr(0, n));
+      TShelfSearch search(store, word.substr(0, n));
+      auto keys = search.Next(200);
       for (std::size_t r = 0; keys && r < keys.Value().size() && r < 40; ++r) {
         benchmark::DoNotOptimize(ShelfHitOf(store, keys.Value()[r]));
       }
@@ -101,11 +104,15 @@ void BM_PerKey(benchmark::State& state, const TShelfStore& store) {
 // Private memory of this process (kB), from the kernel's account.
 long PrivateKb() {
   std::ifstream rollup("/proc/self/smaps_rollup");
-  std::string key;
-  long value = 0, total = 0;
-  std::string unit;
-  while (rollup >> key >> value >> unit) {
-    if (key == "Private_Clean:" || key == "Private_Dirty:") total += value;
+  std::string line;
+  long total = 0;
+  while (std::getline(rollup, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    long value = 0;
+    if ((fields >> key >> value) && (key == "Private_Clean:" || key == "Private_Dirty:")) {
+      total += value;
+    }
   }
   return total;
 }
@@ -157,6 +164,8 @@ int main(int argc, char** argv) {
     if (window.OpenShelf()) {
       window.show();
       window.txtSzukaj->setText(QStringLiteral("a"));
+      // Scrolled to the end: every key read.
+      while (window.Hits->canFetchMore({})) window.Hits->fetchMore({});
       QApplication::processEvents();
       windowKb = PrivateKb();
       std::printf("\nwindow: %d rows found\n", window.Hits->rowCount());

@@ -225,13 +225,16 @@ TResult<TScanReport> ScanShelf(TShelfStore& store, const TScanOptions& options) 
   for (const auto& c : found) seen.insert(c.Path);
   // Known places the walk did not cover: the discs put there by themselves, and any whose
   // folder is no longer on the shelf but whose place is.
-  std::vector<TShelfPlace> gone;
+  // A disc taken out of the drive is only absent: it is neither reported nor forgotten.
+  std::vector<TShelfPlace> gone, outOfDrive;
   for (const auto& p : known.Value()) {
     if (seen.contains(p.Path)) continue;
     const bool underWalk = walked.contains(p.FoundUnder);
     TCandidate c{p.Path, p.Kind, {}, p.FoundUnder};
     if (!underWalk && StatPlace(p.Path, p.Kind, c.St)) {
       found.push_back(std::move(c));
+    } else if (p.Kind == TPlaceKind::Drive) {
+      if (p.Present) outOfDrive.push_back(p);
     } else if (p.DiscId != 0 || p.Reason != kReasonNoCatalogue) {
       gone.push_back(p);
     }
@@ -294,6 +297,7 @@ TResult<TScanReport> ScanShelf(TShelfStore& store, const TScanOptions& options) 
   for (const auto& p : gone) {
     if (p.Present) newlyGone.push_back(p);
   }
+  newlyGone.insert(newlyGone.end(), outOfDrive.begin(), outOfDrive.end());
   if (auto done = SetPresent(store, newlyGone, false); !done) return done.Error();
   for (auto& p : gone) p.Present = false;
   report.Missing = std::move(gone);

@@ -34,7 +34,9 @@ struct TScanReport {
   std::size_t Unchanged = 0;  // places found as they were
   std::size_t NewDiscs = 0;
   std::vector<TShelfPlace> Damaged;  // read in this scan and found damaged
-  std::vector<TShelfPlace> Missing;  // known places that are gone (not checked when cancelled)
+  // Known places that are gone (not checked when cancelled); a disc out of its drive is absent,
+  // not gone.
+  std::vector<TShelfPlace> Missing;
   bool Cancelled = false;
 };
 

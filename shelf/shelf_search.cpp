@@ -105,6 +105,45 @@ TStatus Run(const TShelfStore& store, std::string_view text, bool full, TSink si
 
 }  // namespace
 
+struct TShelfSearch::TState {
+  const TShelfStore& Store;
+  TQuery Query;
+  bool Archive = false;  // the programs are read first, then the archive entries
+  std::unique_ptr<TSqlStatement> Statement;
+};
+
+TShelfSearch::TShelfSearch(const TShelfStore& store, std::string_view text)
+    : F(new TState{store, MakeQuery(text), false, nullptr}) {
+  FAtEnd = F->Query.Stripped.empty();
+}
+
+TShelfSearch::~TShelfSearch() = default;
+
+TResult<std::vector<std::int64_t>> TShelfSearch::Next(std::size_t count) {
+  std::vector<std::int64_t> keys;
+  while (!FAtEnd && keys.size() < count) {
+    if (!F->Statement) {
+      F->Statement = std::make_unique<TSqlStatement>(
+          F->Store.Db(), std::string(F->Archive ? "SELECT a.id FROM " : "SELECT p.id FROM ") +
+                             Where(F->Query, F->Archive));
+      Bind(*F->Statement, F->Query);
+    }
+    const int status = F->Statement->Step();
+    if (status == SQLITE_ROW) {
+      keys.push_back(F->Archive ? -F->Statement->Int(0) : F->Statement->Int(0));
+      continue;
+    }
+    if (status != SQLITE_DONE) {
+      FAtEnd = true;
+      return F->Statement->Error();
+    }
+    F->Statement.reset();
+    FAtEnd = F->Archive;
+    F->Archive = true;
+  }
+  return keys;
+}
+
 TResult<std::vector<std::int64_t>> SearchShelfKeys(const TShelfStore& store, std::string_view text) {
   std::vector<std::int64_t> keys;
   auto done = Run(store, text, false, [&](const TSqlStatement& s, bool archive) {

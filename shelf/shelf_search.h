@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,25 @@ struct TShelfHit {
 // The keys of the hits in order: the programs of the discs as the shelf holds them, then the
 // archive entries. The text is UTF-8; an empty text finds nothing.
 TResult<std::vector<std::int64_t>> SearchShelfKeys(const TShelfStore& store, std::string_view text);
+
+// A search read a piece at a time, in the order of SearchShelfKeys, so that a window shows the
+// first hits of a large result at once and reads on only as the user scrolls.
+class TShelfSearch {
+ public:
+  TShelfSearch(const TShelfStore& store, std::string_view text);
+  ~TShelfSearch();
+  TShelfSearch(const TShelfSearch&) = delete;
+  TShelfSearch& operator=(const TShelfSearch&) = delete;
+
+  // The next at most count keys; fewer (or none) at the end.
+  TResult<std::vector<std::int64_t>> Next(std::size_t count);
+  bool AtEnd() const { return FAtEnd; }
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> F;
+  bool FAtEnd = false;
+};
 
 // The hit of one key.
 TResult<TShelfHit> ShelfHitOf(const TShelfStore& store, std::int64_t key);

@@ -2,17 +2,37 @@
 
 namespace {
 constexpr std::size_t kKeptRows = 512;
+constexpr std::size_t kRowsPerFetch = 200;
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 QString ArchiveOnlyMark() { return QStringLiteral("tylko w archiwum"); }
 
-void TShelfHitModel::SetKeys(std::vector<std::int64_t> keys) {
+void TShelfHitModel::SetSearch(std::unique_ptr<TShelfSearch> search) {
   beginResetModel();
-  FKeys = std::move(keys);
+  FSearch = std::move(search);
+  FKeys.clear();
   FRecent.clear();
   FRecentByKey.clear();
+  if (FSearch) {
+    auto first = FSearch->Next(kRowsPerFetch);
+    if (first) FKeys = std::move(first).Value();
+  }
   endResetModel();
+}
+
+bool TShelfHitModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && FSearch && !FSearch->AtEnd();
+}
+
+void TShelfHitModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  auto more = FSearch->Next(kRowsPerFetch);
+  if (!more || more.Value().empty()) return;
+  const int first = static_cast<int>(FKeys.size());
+  beginInsertRows({}, first, first + static_cast<int>(more.Value().size()) - 1);
+  FKeys.insert(FKeys.end(), more.Value().begin(), more.Value().end());
+  endInsertRows();
 }
 
 TShelfHit TShelfHitModel::HitAt(int row) const {

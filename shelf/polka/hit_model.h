@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +20,9 @@ class TShelfHitModel : public QAbstractTableModel {
 
   explicit TShelfHitModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
   void SetStore(const TShelfStore* store) { FStore = store; }
-  // Replaces the hits by those of keys.
-  void SetKeys(std::vector<std::int64_t> keys);
+  // Replaces the hits by those of a search, of which the first rows are read now and the rest
+  // as the view asks for them (canFetchMore, fetchMore).
+  void SetSearch(std::unique_ptr<TShelfSearch> search);
   // The whole hit of a row (read when not kept); Key 0 when the row is out of range.
   TShelfHit HitAt(int row) const;
 
@@ -28,9 +30,12 @@ class TShelfHitModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
  private:
   const TShelfStore* FStore = nullptr;
+  std::unique_ptr<TShelfSearch> FSearch;
   std::vector<std::int64_t> FKeys;
   // The rows read lately, the most recent first.
   mutable std::list<std::pair<std::int64_t, TShelfHit>> FRecent;

@@ -241,8 +241,7 @@ void TfrmPolka::FillDiscs() {
 void TfrmPolka::txtSzukajChange() {
   memOpis->clear();
   if (!FStore) return;
-  auto keys = SearchShelfKeys(*FStore, txtSzukaj->text().toStdString());
-  Hits->SetKeys(keys ? std::move(keys).Value() : std::vector<std::int64_t>{});
+  Hits->SetSearch(std::make_unique<TShelfSearch>(*FStore, txtSzukaj->text().toStdString()));
   if (Hits->rowCount() > 0) grdWyniki->selectRow(0);
 }
 

@@ -142,6 +142,12 @@ TEST_F(TShelfScanTest, SearchIgnoresCaseAndPolishMarksAndListsArchiveOnlyProgram
   ASSERT_EQ(keys.size(), 3u);
   EXPECT_EQ(ShelfHitOf(*FStore, keys[0]).Value().Category, "Narzędzia");
   EXPECT_TRUE(ShelfHitOf(*FStore, keys[2]).Value().ArchiveOnly());
+  // Read a piece at a time, the same keys.
+  TShelfSearch pieces(*FStore, "zrodlo");
+  EXPECT_EQ(pieces.Next(2).Value(), (std::vector<std::int64_t>{keys[0], keys[1]}));
+  EXPECT_FALSE(pieces.AtEnd());
+  EXPECT_EQ(pieces.Next(2).Value(), std::vector<std::int64_t>{keys[2]});
+  EXPECT_TRUE(pieces.AtEnd());
 }
 
 TEST_F(TShelfScanTest, ArchiveRowsOpenTheDiscThatTheUserNamed) {

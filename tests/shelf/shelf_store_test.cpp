@@ -62,6 +62,13 @@ TEST(ShelfStore, ArchiveEntriesAreKeptOnceAndDiscsPutByThemselvesAreKnownAgain) 
   fs::remove_all(scratch.Path() / "1");
   EXPECT_FALSE(PlaceIsPresent(first.Value()));
   EXPECT_FALSE(AddDiscPlace(store, (scratch.Path() / "1").string(), TPlaceKind::Folder));
+  // A disc out of its drive is absent, and stays on the shelf without a question; a folder that
+  // is gone is reported.
+  fs::remove_all(scratch.Path() / "2");
+  const auto report = ScanShelf(store, {}).Value();
+  ASSERT_EQ(report.Missing.size(), 1u);
+  EXPECT_EQ(report.Missing[0].Path, (scratch.Path() / "1").string());
+  EXPECT_EQ(store.Places().Value().size(), 2u);
 }
 
 // A file with UDF's recognition sequence (and no ISO 9660 descriptor) is read by the reader the
