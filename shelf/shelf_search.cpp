@@ -58,13 +58,15 @@ std::string Where(const TQuery& q, bool archive) {
     if (q.CheckLetters) {
       sql += " AND instr(shelf_lower(a.program_name || char(10) || a.description), ?2) > 0";
     }
-    return sql + kArchiveNotOnShelf + " ORDER BY a.id";
+    return sql + kArchiveNotOnShelf + (q.UseIndex ? " ORDER BY f.rowid" : " ORDER BY a.id");
   }
   sql = q.UseIndex ? "program_fts f JOIN programs p ON p.id = f.rowid "
                      "JOIN discs d ON d.id = p.disc_id WHERE f.folded GLOB ?1"
                    : "programs p JOIN discs d ON d.id = p.disc_id WHERE instr(p.folded, ?1) > 0";
   if (q.CheckLetters) sql += " AND instr(shelf_lower(p.name || char(10) || p.description), ?2) > 0";
-  return sql + " ORDER BY p.id";
+  // The index gives its rows in rowid order when asked by that name; by p.id it would sort them
+  // all before the first one.
+  return sql + (q.UseIndex ? " ORDER BY f.rowid" : " ORDER BY p.id");
 }
 
 void Bind(TSqlStatement& s, const TQuery& q) {
