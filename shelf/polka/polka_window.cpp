@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -93,6 +94,10 @@ TfrmPolka::TfrmPolka(const std::string& dataDir, QWidget* parent)
   txtSzukaj->setObjectName(QStringLiteral("txtSzukaj"));
   txtSzukaj->setAccessibleName(QStringLiteral("Szukaj"));
   txtSzukaj->setClearButtonEnabled(true);
+  // The field's own clear button is a control of its own for a screen reader.
+  for (QToolButton* clear : txtSzukaj->findChildren<QToolButton*>()) {
+    clear->setAccessibleName(QStringLiteral("Wyczyść"));
+  }
   txtSzukaj->setPlaceholderText(QStringLiteral("nazwa lub opis programu"));
   lblSzukaj = Caption(QStringLiteral("S&zukaj:"), txtSzukaj, this);
 

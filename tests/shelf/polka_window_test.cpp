@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,9 @@ TEST_F(TPolkaWindowTest, ShowsTheDiscsAndSearchesAsTheUserTypes) {
     EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
   }
   EXPECT_EQ(FWindow->btnDodajFolder->accessibleName(), "Dodaj folder");
+  for (QToolButton* clear : FWindow->txtSzukaj->findChildren<QToolButton*>()) {
+    EXPECT_EQ(clear->accessibleName(), QString::fromUtf8("Wyczyść"));
+  }
 }
 
 TEST_F(TPolkaWindowTest, EnterOpensTheHitsDiscAtItsProgram) {
