@@ -13,6 +13,8 @@ char16_t Cp1250ToUnicode(unsigned char byte);
 std::optional<unsigned char> UnicodeToCp1250(char32_t codePoint);
 
 std::string Cp1250ToUtf8(std::string_view text);
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
 // Nothing when the text is not valid UTF-8 or holds a character code page 1250 cannot hold.
 std::optional<std::string> Utf8ToCp1250(std::string_view text);
 

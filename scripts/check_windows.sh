@@ -45,7 +45,7 @@ for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -
 sleep 1  # openbox takes a moment more before it maps the windows it manages
 mkdir -p "$home/vexa"
 printf '[Glowne]\nKoniec=1\nSciezka=/proc/vexa-brak/\n' >"$home/vexa/PELTA.INI"
-XDG_CONFIG_HOME=$home XDG_RUNTIME_DIR=$home "$build/browser/app/vexa_cds" "$build/demo-disc" &
+XDG_CONFIG_HOME=$home XDG_DATA_HOME=$home XDG_RUNTIME_DIR=$home "$build/browser/app/vexa_cds" "$build/demo-disc" &
 browser=$!
 
 window() {  # the id of the visible window titled $1, waiting for it up to 10 seconds

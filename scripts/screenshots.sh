@@ -43,7 +43,7 @@ browser_shot() {
   home=$(mktemp -d)
   mkdir -p "$home/vexa"
   printf '%s\n' "$settings" >"$home/vexa/PELTA.INI"
-  XDG_CONFIG_HOME=$home XDG_RUNTIME_DIR=$home xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  XDG_CONFIG_HOME=$home XDG_DATA_HOME=$home XDG_RUNTIME_DIR=$home xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     out=$1 steps=$2 browser=$3 disc=$4
     "$browser" "$disc" &
     pid=$!

@@ -2,6 +2,7 @@
 
 #include "browser/app/browser_state.h"
 #include "browser/app/main_form.h"
+#include "browser/app/shelf_adder.h"
 #include "browser/ui/glyphs.h"
 #include "browser/ui/qt_translations.h"
 #include "browser/ui/window_rules.h"
@@ -10,7 +11,8 @@
 
 #include <QApplication>
 
-int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument) {
+int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument,
+               const std::optional<std::string>& program) {
   // A second copy ends at once, silently; the lock lives as long as this call.
   TSingleInstance instance;
   if (instance.Acquire() == TInstanceState::AlreadyRunning) return 0;
@@ -31,6 +33,8 @@ int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument
   // is still open: the tear-down then saves the settings and the lock goes.
   QObject::connect(&frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit);
   frmMain.show();
+  if (program) frmMain.StartAtProgram(*program);
+  TShelfAdder shelf(frmMain, discArgument, Browser().AppDir, Browser().DriveRoot);
   const int code = app.exec();
   frmMain.FormDestroy();
   return code;

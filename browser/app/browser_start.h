@@ -11,5 +11,7 @@ class QApplication;
 
 // discArgument: the DISC argument as the system gave it (Qt's options already taken out by
 // QApplication), bytes unchanged, so that a folder name in another encoding than the locale's
-// still names its folder.
-int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument);
+// still names its folder. program: the program to start at (UTF-8), from --program. The disc
+// opened goes on the shelf once the window has been painted (shelf_adder.h).
+int RunBrowser(QApplication& app, const std::optional<std::string>& discArgument,
+               const std::optional<std::string>& program = std::nullopt);

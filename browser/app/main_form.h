@@ -68,6 +68,9 @@ class TfrmMain : public QWidget {
   // Opens the node's parents so that it can be seen; unlike the user's opening of a branch, this
   // shows none of their categories.
   void RevealNode(QTreeWidgetItem& node);
+  // Selects the first program called Name (UTF-8) in its category, as a click on its category
+  // and then on it would (vexa_cds --program); nothing when the disc has no such program.
+  void StartAtProgram(const std::string& name);
   void lstProgramyClick();
   void lstProgramyMouseDown(Qt::MouseButton button, const QPoint& pos);
   void lstProgramyMouseMove(const QPoint& pos);

@@ -5,14 +5,17 @@
 #include "browser/search/arch_search.h"
 #include "browser/search/display_memo.h"
 #include "browser/search/info.h"
+#include "browser/search/shelf_open.h"
 #include "browser/ui/ext_dial.h"
 #include "browser/ui/key_press_tracker.h"
 #include "browser/ui/qt_text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -140,8 +143,35 @@ TfrmArchZnalez::TfrmArchZnalez(QWidget* parent)
   connect(Desc, &TDisplayMemo::Clicked, this, &TfrmArchZnalez::DescClick);
   connect(Desc, &TDisplayMemo::KeyReleased, this, &TfrmArchZnalez::DescKeyUp);
   connect(Desc, &TDisplayMemo::Entered, this, &TfrmArchZnalez::DescEnter);
+  AddOpenFromShelf();
 
   FormCreate();
+}
+
+void TfrmArchZnalez::AddOpenFromShelf() {
+  // "Otwórz płytę z półki" (Ctrl+O, and in the grid's context menu): the row's disc, when the
+  // shelf holds it, at the program of the row's directory.
+  auto* open = new QAction(QStringLiteral("Otwórz płytę z półki"), lstArchFind);
+  open->setObjectName(QStringLiteral("OtworzZPolki"));
+  open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  open->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  lstArchFind->addAction(open);
+  connect(open, &QAction::triggered, this, &TfrmArchZnalez::OpenFromShelfClick);
+  lstArchFind->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lstArchFind, &QWidget::customContextMenuRequested, this, [this, open](const QPoint& at) {
+    const int row = lstArchFind->CurrentRow();
+    open->setEnabled(row >= 0 && ArchiveDiscOnShelf(lstArchFind->Model().Cell(1, row)));
+    QMenu menu(this);
+    menu.addAction(open);
+    menu.exec(lstArchFind->viewport()->mapToGlobal(at));
+    open->setEnabled(true);
+  });
+}
+
+void TfrmArchZnalez::OpenFromShelfClick() {
+  const int row = lstArchFind->CurrentRow();
+  if (row < 0 || lstArchFind->Model().Cell(0, row).empty()) return;
+  OpenArchiveRowFromShelf(this, lstArchFind->Model().Cell(1, row), lstArchFind->Model().Cell(2, row));
 }
 
 void TfrmArchZnalez::FormCreate() {

@@ -32,6 +32,8 @@ class TfrmArchZnalez : public QWidget {
   // the last row.
   void ShowDetails(int row);
   void HideDetails();
+  // "Otwórz płytę z półki" on the current row (shelf_open.h).
+  void OpenFromShelfClick();
 
   TArchGrid* lstArchFind;
   TDisplayMemo* Desc;
@@ -41,6 +43,7 @@ class TfrmArchZnalez : public QWidget {
 
  private:
   void FormCreate();
+  void AddOpenFromShelf();
 
   // Set by the first key released in the grid, whoever pressed it: Enter opens the details only
   // from the second key release on, so the Enter that started the search does not open them.

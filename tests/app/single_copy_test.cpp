@@ -28,6 +28,7 @@ QProcessEnvironment BrowserEnvironment(const QTemporaryDir& home) {
   // The lock and the settings of this test, away from any other run.
   env.insert("XDG_RUNTIME_DIR", home.path());
   env.insert("XDG_CONFIG_HOME", home.path());
+  env.insert("XDG_DATA_HOME", home.path());
   return env;
 }
 
@@ -67,6 +68,7 @@ TEST(SingleCopy, ClosingTheMainWindowEndsTheRunWithTheHelpOpen) {
   QTemporaryDir home;
   qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
   qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
   TScopedBrowserState state;
   TScriptedDialogRunner runner;  // nothing is asked on the way out
 
@@ -94,4 +96,5 @@ TEST(SingleCopy, ClosingTheMainWindowEndsTheRunWithTheHelpOpen) {
   EXPECT_EQ(next.Acquire(), TInstanceState::First);
   qunsetenv("XDG_RUNTIME_DIR");
   qunsetenv("XDG_CONFIG_HOME");
+  qunsetenv("XDG_DATA_HOME");
 }

@@ -28,6 +28,7 @@ TEST(TerminationSignals, EndTheBrowserAsWyjscieDoesAndUnmountItsImage) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", home.path());
     env.insert("XDG_CONFIG_HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.path());
     env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vexa-test-bus");
     QProcess browser;
     browser.setProcessEnvironment(env);

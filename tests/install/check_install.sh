@@ -19,7 +19,7 @@ if ! cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1; th
   exit 1
 fi
 
-for program in vexa_cds slajdy vexa-disc; do
+for program in vexa_cds slajdy vexa-disc vexa-polka; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program missing or not executable"
   man_page="$prefix/share/man/man1/$program.1.gz"
   if [ ! -f "$man_page" ]; then
@@ -39,7 +39,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/vexa-disc" info "$prefix" 2>&1 |
   grep -q "cannot start" && fail "installed vexa-disc info does not find its helper"
 
 applications=$prefix/share/applications
-for entry in vexa_cds slajdy; do
+for entry in vexa_cds slajdy vexa-polka; do
   file=$applications/$entry.desktop
   if [ ! -f "$file" ]; then
     fail "desktop entry $entry missing"
@@ -69,7 +69,7 @@ else
 fi
 
 # The installed programs run from the install tree (answering --version needs no display).
-for program in vexa_cds slajdy vexa-disc; do
+for program in vexa_cds slajdy vexa-disc vexa-polka; do
   version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --version 2>&1)
   [[ "$version" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+$'\n'Licence:\ GNU\ General\ Public\ License ]] ||
     fail "installed $program --version: $version"

@@ -26,5 +26,15 @@ done
 for top in platform base slajdy tools; do
   refuse "$top" 'browser/app/' "Nothing but the app itself includes browser/app/ ($top):"
 done
+# The shelf's library is a Qt-free engine (core); its window, in shelf/polka/, sits above it.
+hits=$(grep -rnE --include='*.cpp' --include='*.h' --exclude-dir=polka \
+  '#include ("(platform/|browser/(app|ui|copy|settings)/|tools/|slajdy/|shelf/polka/)|<Q)' shelf || true)
+if [ -n "$hits" ]; then
+  printf '%s\n%s\n\n' "shelf/ (but shelf/polka/) is core: no Qt, nothing above it:" "$hits"
+  status=1
+fi
+for top in browser base platform tools slajdy; do
+  refuse "$top" 'shelf/polka/' "Nothing includes the shelf window ($top):"
+done
 [ -d browser/shell ] && { echo "browser/shell/ is gone: its files live in browser/ui and browser/app."; status=1; }
 exit $status

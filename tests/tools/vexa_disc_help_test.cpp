@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kCommands[] = {"build", "dump",    "search", "options",
-                                 "unzip", "zipinfo", "info",   "check"};
+                                 "unzip", "zipinfo", "info",   "check", "shelf"};
 
 class VexaDiscCommandHelp : public testing::TestWithParam<const char*> {};
 
@@ -85,7 +85,8 @@ TEST(ProgramOptions, HelpAndVersionNeedNoDisplay) {
     const char* Name;
   } programs[] = {{"browser/app/vexa_cds", "vexa_cds"},
                   {"slajdy/slajdy", "slajdy"},
-                  {"tools/vexa-disc/vexa-disc", "vexa-disc"}};
+                  {"tools/vexa-disc/vexa-disc", "vexa-disc"},
+                  {"shelf/polka/vexa-polka", "vexa-polka"}};
   for (const auto& program : programs) {
     const std::string name = program.Name;
     for (const char* option : {"--help", "-h"}) {

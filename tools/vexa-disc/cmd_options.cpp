@@ -6,26 +6,9 @@
 #include "browser/settings/ini_tools.h"
 #include "base/code_page.h"
 #include "tools/vexa-disc/commands.h"
+#include "tools/vexa-disc/text_out.h"
 
 namespace {
-
-// The value as UTF-8 output: control bytes as \xHH, so that one field stays on one line. A value
-// that is not UTF-8 (a file written in the old code page) is read as code page 1250.
-std::string OutputText(std::string_view value) {
-  const std::string utf8 = IsValidUtf8(value) ? std::string(value) : Cp1250ToUtf8(value);
-  std::string out;
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 

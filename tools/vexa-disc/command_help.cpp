@@ -134,6 +134,31 @@ constexpr THelp kHelps[] = {
      "\nExample:\n"
      "  vexa-disc check /media/$USER/VEXA_2001\n"
      "  vexa-disc check vexa-2001.iso\n"},
+    {"shelf",
+     "\nKeeps the shelf of discs that the shelf window (vexa-polka) and the browser share, in\n"
+     "$XDG_DATA_HOME/vexa/ (default ~/.local/share/vexa/).\n"
+     "  add PATH...    puts folders on the shelf (searched with their sub-folders for disc\n"
+     "                 folders and ISO 9660 or UDF images) or one image file, then scans\n"
+     "  scan           reads what changed in the shelf folders and the known places; prints\n"
+     "                 \"damaged PATH REASON\" and \"missing PATH\" lines\n"
+     "  list           one line a place: DISC LABEL TITLE PROGRAMS KIND STATE PATH (KIND\n"
+     "                 folder, image or drive; STATE present, absent or damaged), then\n"
+     "                 \"folder PATH\" for each shelf folder\n"
+     "  search TEXT    programs whose name or description holds TEXT, on every disc of the\n"
+     "                 shelf and in their archive indexes: PROGRAM DISC CATEGORY SOURCE (shelf,\n"
+     "                 archive, or archive-only when that disc is not on the shelf). Letter\n"
+     "                 case and, for a TEXT without them, Polish letters' marks are ignored\n"
+     "  remove WHAT    a shelf folder (with its places), a place, or a disc by the start of\n"
+     "                 its DISC column\n"
+     "Output is UTF-8, TAB between fields; a progress line shows on a terminal only.\n"
+     "\nOptions:\n"
+     "  --forget       (scan) forget the missing places rather than only list them\n"
+     "\nExit status:\n"
+     "  0  done (search: something was found)\n"
+     "  1  failure, nothing to remove, or (search) nothing found\n"
+     "  2  usage error\n"
+     "\nExample:\n"
+     "  vexa-disc shelf add ~/plyty && vexa-disc shelf search zrodlo\n"},
 };
 
 #undef ARCHIVE_KEY_OPTION
@@ -152,6 +177,7 @@ const char* const kToolHelp =
     "  zipinfo   list a ZIP archive's entries\n"
     "  info      where the browser would find the disc, and its label\n"
     "  check     report everything on a disc that would fail for a user\n"
+    "  shelf     the shelf of discs: add, scan, list, search, remove\n"
     "\nOptions:\n"
     "  -h, --help   show this help; after a command, that command's help\n"
     "  --version    show the version\n"

@@ -18,3 +18,4 @@ int CmdInfo(const TArgs& args);
 // places are given inside the image, IMAGE:/..., as the mount ends with the command.
 int CmdInfoOnImage(const std::string& image, const std::string& mountPoint, const TArgs& args);
 int CmdCheck(const TArgs& args);
+int CmdShelf(const TArgs& args);

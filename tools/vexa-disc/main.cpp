@@ -30,6 +30,9 @@ constexpr TCommand kCommands[] = {
     {"zipinfo", CmdZipinfo, "zipinfo ARCHIVE"},
     {"info", nullptr, "info [DISC]", true},
     {"check", nullptr, "check DISCDIR", true},
+    {"shelf", CmdShelf,
+     "shelf add PATH... | shelf scan [--forget] | shelf list | shelf search TEXT | "
+     "shelf remove PATH|DISC"},
 };
 
 std::string UsageLines() {

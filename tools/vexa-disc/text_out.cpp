@@ -58,6 +58,22 @@ void PrintFields(const std::vector<std::string_view>& fields) {
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
+std::string OutputText(std::string_view value) {
+  const std::string utf8 = IsValidUtf8(value) ? std::string(value) : Cp1250ToUtf8(value);
+  std::string out;
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 TFieldLines::TFieldLines(unsigned char key, std::FILE* to)
     : FKey(key), FTo(to), FBuffer(std::make_unique<char[]>(kBufferSize)) {
   // The text of every scrambled byte, taken from the one conversion the other output uses.

@@ -12,6 +12,9 @@
 #include <vector>
 
 std::string ToOutputText(std::string_view cp1250);
+// The same for text that is UTF-8 already (a text that is not UTF-8, such as a file written in the
+// old code page, is read as code page 1250).
+std::string OutputText(std::string_view value);
 
 // Writes the fields as one line to stdout: each field converted, separated by TAB, ending in LF.
 void PrintFields(const std::vector<std::string_view>& fields);
