@@ -146,19 +146,25 @@ TEST_F(ZipRunTest, SkippedEntriesOfOverTwoGibibytesCountInFull) {
   EXPECT_EQ(Progress(), std::make_pair(2, int64_t(3'000'000'003LL)));
 }
 
-TEST_F(ZipRunTest, WriteErrorDeletesThePartialFile) {
-  std::string big(300000, 'w');
-  WriteFile(Archive, BuildZip({StoredEntry("Big.txt", big), StoredEntry("next.txt", "n")}));
-  ASSERT_EQ(Zip->OpenZip(Archive), 0);
-  // A file size limit makes the second window write fail.
+// Unpacks with files limited to 100,000 bytes: a write past that fails with EFBIG.
+int UnzipUnderFileSizeLimit(TZipUnit& zip, const std::string& dest) {
   std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit old;
   ::getrlimit(RLIMIT_FSIZE, &old);
   struct rlimit small = old;
   small.rlim_cur = 100000;
   ::setrlimit(RLIMIT_FSIZE, &small);
-  const int error = Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr);
+  const int error = zip.UnzipFiles(dest + "/", "", true, true, false, nullptr);
   ::setrlimit(RLIMIT_FSIZE, &old);
+  return error;
+}
+
+TEST_F(ZipRunTest, WriteErrorDeletesThePartialFile) {
+  std::string big(300000, 'w');
+  WriteFile(Archive, BuildZip({StoredEntry("Big.txt", big), StoredEntry("next.txt", "n")}));
+  ASSERT_EQ(Zip->OpenZip(Archive), 0);
+  // A file size limit makes the second window write fail.
+  const int error = UnzipUnderFileSizeLimit(*Zip, Dest);
   EXPECT_EQ(error, 5);
   EXPECT_EQ(Zip->ZipErrorMsg, "Error writing to file big.txt !");
   EXPECT_EQ(Status(0), "BAD CRC!");
@@ -172,14 +178,7 @@ TEST_F(ZipRunTest, SystemFailuresKeepTheirErrnoAndNameEntriesWithSlashes) {
   std::string big(300000, 'w');
   WriteFile(Archive, BuildZip({StoredEntry("Dane/Pomoc.txt", big)}));
   ASSERT_EQ(Zip->OpenZip(Archive), 0);
-  std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit old;
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  struct rlimit small = old;
-  small.rlim_cur = 100000;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const int error = Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr);
-  ::setrlimit(RLIMIT_FSIZE, &old);
+  const int error = UnzipUnderFileSizeLimit(*Zip, Dest);
   EXPECT_EQ(error, 5);
   EXPECT_EQ(Zip->ZipErrorMsg, "Error writing to file dane/pomoc.txt !");
   EXPECT_EQ(Zip->ZipErrno, EFBIG);
