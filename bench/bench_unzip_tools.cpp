@@ -67,13 +67,15 @@ std::optional<double> TimeTool(const TTool& tool, const std::string& archive) {
 }
 
 void Register(const std::string& corpus, const std::string& archive) {
-  benchmark::RegisterBenchmark(("Unzip/" + corpus).c_str(), [corpus, archive](benchmark::State& st) {
+  const auto run = [corpus, archive](benchmark::State& st) {
     std::vector<TContender> contenders;
     for (const TTool& tool : kTools) {
       contenders.push_back({tool.Name, [&tool, archive] { return TimeTool(tool, archive); }});
     }
     gRounds.Run(st, corpus, contenders);
-  })->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+  };
+  benchmark::RegisterBenchmark(("Unzip/" + corpus).c_str(), run)
+      ->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -175,7 +175,9 @@ bool TArchive::Index(const std::atomic<bool>* cancel) {
     line = lineEnd + 1;
     if (line < end && *line == kLf) ++line;
   }
-  if (FLineStarts.capacity() - FLineStarts.size() > FLineStarts.size() / 4) FLineStarts.shrink_to_fit();
+  if (FLineStarts.capacity() - FLineStarts.size() > FLineStarts.size() / 4) {
+    FLineStarts.shrink_to_fit();
+  }
   return true;
 }
 

@@ -126,7 +126,8 @@ void TZipUnit::AddStoredPiece(int32_t start, int32_t size) {
   FStoredPieceBytes += size;
   while (FStoredPieceBytes - FStoredPieces[0].Size >= kHistory) {
     FStoredPieceBytes -= FStoredPieces[0].Size;
-    std::memmove(FStoredPieces, FStoredPieces + 1, sizeof(TStoredPiece) * size_t(--FStoredPieceCount));
+    --FStoredPieceCount;
+    std::memmove(FStoredPieces, FStoredPieces + 1, sizeof(TStoredPiece) * size_t(FStoredPieceCount));
   }
 }
 
@@ -221,8 +222,8 @@ bool TZipUnit::ReadCodeLengths(int total) {
 // On entry: InPos < InLimit, BitPos 0..7, OutPos < kOutWinSize + 258. Each iteration first
 // flushes a full window, then refills InBuf through RefillInput when the consumed position has
 // reached InLimit (the only point where progress and break are honoured), so a refill of the bit
-// buffer never reads past InLen. Until then 16 valid bytes lie ahead of the consumed position, so the
-// 8-byte load at `in` (at most 8 bytes ahead of it) stays inside the valid data.
+// buffer never reads past InLen. Until then 16 valid bytes lie ahead of the consumed position, so
+// the 8-byte load at `in` (at most 8 bytes ahead of it) stays inside the valid data.
 // A match copy may write up to 15 bytes past its end in 8-byte steps; it starts below kOutWinSize
 // and is at most 258 long, which the 512 spare bytes of OutWin take.
 // On exit (end of block, damaged data, or an error): InPos/BitPos at the consumed position,
