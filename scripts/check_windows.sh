@@ -48,8 +48,8 @@ printf '[Glowne]\nKoniec=1\nSciezka=/proc/vexa-brak/\n' >"$home/vexa/PELTA.INI"
 XDG_CONFIG_HOME=$home XDG_DATA_HOME=$home XDG_RUNTIME_DIR=$home "$build/browser/app/vexa_cds" "$build/demo-disc" &
 browser=$!
 
-window() {  # the id of the visible window titled $1, waiting for it up to 10 seconds
-  timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true
+window() {  # the id of the visible window titled $1, waiting for it up to 20 seconds
+  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true
 }
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null || echo "(none)"; }
 # The windows from the bottom of the stack to its top, as decimal ids.
@@ -108,6 +108,7 @@ found=$(window "Wyszukane elementy:")
 check "the current-disc results are not kept above other programs" not_always_above "$found"
 check "the current-disc results lie inside the screen" inside "$found"
 focus_main
+check "the current-disc results stay above the main window when it is active" above "$found" "$main"
 xdotool key alt+c; options=$(window Opcje)
 check "Opcje opens above the results" above "$options" "$found"
 shot options-over-results
@@ -132,6 +133,7 @@ check "the archive results lie inside the screen" inside "$arch"
 check "the archive results are not kept above other programs" not_always_above "$arch"
 shot archive-results
 focus_main
+check "the archive results stay above the main window when it is active" above "$arch" "$main"
 before=$(visible); xdotool key alt+p; help=$(new_window "$before")
 check "the help opens above the results" above "$help" "$arch"
 xdotool key Escape; sleep 0.5

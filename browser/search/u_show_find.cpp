@@ -48,9 +48,10 @@ void TFoundTarget::ExpandParents(QTreeWidgetItem& node) {
     if (!p->isExpanded()) p->setExpanded(true);
   }
 }
-
+// A tool window: the window manager keeps it above the main window (transient for it), and
+// only above that window.
 TfrmZnalezione::TfrmZnalezione(TFoundTarget target, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FTarget(std::move(target)) {
   setObjectName(QStringLiteral("frmZnalezione"));

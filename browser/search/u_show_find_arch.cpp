@@ -107,9 +107,10 @@ unsigned char ArchJumpCharacter(int key, Qt::KeyboardModifiers modifiers) {
   if (!bytes || bytes->size() != 1) return 0;
   return static_cast<unsigned char>(bytes->front());
 }
-
+// A tool window: the window manager keeps it above the main window (transient for it), and
+// only above that window.
 TfrmArchZnalez::TfrmArchZnalez(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("frmArchZnalez"));
   setWindowTitle(QString::fromUtf8(kListCaption));

@@ -22,7 +22,8 @@ QAccessibleInterface* PlainWindowFactory(const QString& className, QObject* obje
   // Asked for the object's own class, whose base is QWidget itself (dialogs have their role).
   if (className != QLatin1StringView(meta->className())) return nullptr;
   if (meta->superClass() != &QWidget::staticMetaObject) return nullptr;
-  if (!widget->isWindow() || widget->windowType() != Qt::Window) return nullptr;
+  const Qt::WindowType type = widget->windowType();
+  if (!widget->isWindow() || (type != Qt::Window && type != Qt::Tool)) return nullptr;
   return new QAccessibleWidget(widget, QAccessible::Window);
 }
 

@@ -10,12 +10,13 @@
 
 namespace {
 
-// The windows the rules are for: framed top-level windows and dialogs, not menus, tool tips
-// (hints) or full-screen and maximised windows, which the window manager places itself.
+// The windows the rules are for: framed top-level windows, the windows kept above the main one
+// (tool windows) and dialogs, not menus, tool tips (hints) or full-screen and maximised windows,
+// which the window manager places itself.
 bool IsPlacedWindow(const QWidget& widget) {
   if (!widget.isWindow()) return false;
   const Qt::WindowType type = widget.windowType();
-  if (type != Qt::Window && type != Qt::Dialog) return false;
+  if (type != Qt::Window && type != Qt::Tool && type != Qt::Dialog) return false;
   return !(widget.windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized));
 }
 
