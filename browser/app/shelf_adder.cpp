@@ -23,16 +23,7 @@ std::string WithoutSlash(std::string path) {
 
 TShelfAdder::TShelfAdder(QWidget& window, const std::optional<std::string>& discArgument,
                          const std::string& appDir, const std::string& driveRoot)
-    : QObject(&window), FAppDir(appDir) {
-  if (discArgument && IsDiscImageArgument(*discArgument)) {
-    FPath = NormalPath(*discArgument);
-    FKind = static_cast<int>(TPlaceKind::Image);
-  } else {
-    const TMountTable mounts = ReadMountTable();
-    const TMountEntry* mount = FindMountOf(mounts, driveRoot);
-    FKind = static_cast<int>(mount && IsDiscMount(*mount) ? TPlaceKind::Drive : TPlaceKind::Folder);
-    FPath = WithoutSlash(appDir);
-  }
+    : QObject(&window), FDiscArgument(discArgument), FAppDir(appDir), FDriveRoot(driveRoot) {
   window.installEventFilter(this);
 }
 
@@ -50,7 +41,19 @@ bool TShelfAdder::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TShelfAdder::Start() {
-  FThread = std::thread([path = FPath, appDir = FAppDir, kind = FKind] {
+  FThread = std::thread([argument = FDiscArgument, appDir = FAppDir, driveRoot = FDriveRoot] {
+    // What kind of place the disc is: found here rather than before the first paint, as it may
+    // read the image's first sectors and the mount table.
+    std::string path = WithoutSlash(appDir);
+    TPlaceKind kind = TPlaceKind::Folder;
+    if (argument && IsDiscImageArgument(*argument)) {
+      path = NormalPath(*argument);
+      kind = TPlaceKind::Image;
+    } else {
+      const TMountTable mounts = ReadMountTable();
+      const TMountEntry* mount = FindMountOf(mounts, driveRoot);
+      if (mount && IsDiscMount(*mount)) kind = TPlaceKind::Drive;
+    }
     auto store = TShelfStore::Open(ShelfDataDir());
     if (!store) {
       std::fprintf(stderr, "vexa_cds: shelf: %s\n", store.Error().Message.c_str());
@@ -65,7 +68,7 @@ void TShelfAdder::Start() {
       }
       return files;
     };
-    auto place = AddDiscPlace(*store.Value(), path, static_cast<TPlaceKind>(kind), readMounted);
+    auto place = AddDiscPlace(*store.Value(), path, kind, readMounted);
     if (!place) std::fprintf(stderr, "vexa_cds: shelf: %s\n", place.Error().Message.c_str());
   });
 }

@@ -24,7 +24,7 @@ class TShelfAdder : public QObject {
  private:
   void Start();
 
-  std::string FPath, FAppDir;
-  int FKind = 0;  // TPlaceKind
+  std::optional<std::string> FDiscArgument;
+  std::string FAppDir, FDriveRoot;
   std::thread FThread;
 };

@@ -102,8 +102,10 @@ void TfrmPolka::btnAnulujClick() {
   if (FScan) FScan->Cancel = true;
 }
 
+// The scan's end arrives as an event; the user's keys and clicks wait meanwhile, so nothing is
+// started on a window that is closing.
 void TfrmPolka::WaitForScan() {
-  while (FScan) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (FScan) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
 void TfrmPolka::OpenHit(int row) {
