@@ -6,18 +6,29 @@
 
 namespace {
 
-constexpr const char* kProgramColumns =
-    "SELECT p.id, p.name, CASE WHEN d.title <> '' THEN d.title ELSE d.label END, p.category, "
-    "p.description, p.directory, p.category_key, p.disc_id FROM ";
-constexpr const char* kArchiveColumns =
-    "SELECT a.id, a.program_name, a.disc_name, '', a.description, a.directory, '', "
-    "(SELECT d.id FROM discs d WHERE d.match_name = a.disc_match ORDER BY d.id LIMIT 1) FROM ";
+#define VEXA_PROGRAM_FIELDS                                                                \
+  "SELECT p.id, p.name, CASE WHEN d.title <> '' THEN d.title ELSE d.label END, p.category, " \
+  "p.description, p.directory, p.category_key, p.disc_id"
+#define VEXA_ARCHIVE_FIELDS                                                            \
+  "SELECT a.id, a.program_name, a.disc_name, '', a.description, a.directory, '', " \
+  "(SELECT d.id FROM discs d WHERE d.match_name = a.disc_match ORDER BY d.id LIMIT 1)"
+constexpr const char* kProgramColumns = VEXA_PROGRAM_FIELDS " FROM ";
+constexpr const char* kArchiveColumns = VEXA_ARCHIVE_FIELDS " FROM ";
+// The same with the folded text as the ninth column, for a copy of everything searchable.
+constexpr const char* kProgramRows =
+    VEXA_PROGRAM_FIELDS ", p.folded FROM programs p JOIN discs d ON d.id = p.disc_id ORDER BY p.id";
+#undef VEXA_PROGRAM_FIELDS
 
 // An entry is left out when a disc of the shelf that it names holds a program in its folder:
 // that program is found from the disc's own catalogue.
-constexpr const char* kArchiveNotOnShelf =
-    " AND NOT EXISTS (SELECT 1 FROM discs d JOIN programs p ON p.disc_id = d.id "
-    "WHERE d.match_name = a.disc_match AND p.dir_key = a.dir_key)";
+#define VEXA_ARCHIVE_NOT_ON_SHELF                                            \
+  " AND NOT EXISTS (SELECT 1 FROM discs d JOIN programs p ON p.disc_id = d.id " \
+  "WHERE d.match_name = a.disc_match AND p.dir_key = a.dir_key)"
+constexpr const char* kArchiveNotOnShelf = VEXA_ARCHIVE_NOT_ON_SHELF;
+constexpr const char* kArchiveRows = VEXA_ARCHIVE_FIELDS
+    ", a.folded FROM archive a WHERE 1" VEXA_ARCHIVE_NOT_ON_SHELF " ORDER BY a.id";
+#undef VEXA_ARCHIVE_FIELDS
+#undef VEXA_ARCHIVE_NOT_ON_SHELF
 
 // The query as SQL parts and its bound values: ?1 the folded text (a GLOB pattern for the index,
 // its wildcards escaped, or the plain text), ?2 the lower-case text when it carries Polish
@@ -194,4 +205,20 @@ TResult<TShelfHit> ProgramInDirectory(const TShelfStore& store, std::int64_t dis
   if (status == SQLITE_ROW) return HitRow(s, false);
   if (status == SQLITE_DONE) return TShelfHit{};
   return s.Error();
+}
+
+TStatus ForEachSearchable(const TShelfStore& store,
+                          const std::function<void(const TShelfHit&, std::string_view)>& sink) {
+  for (const bool archive : {false, true}) {
+    TSqlStatement s(store.Db(), archive ? kArchiveRows : kProgramRows);
+    int status;
+    while ((status = s.Step()) == SQLITE_ROW) {
+      const auto* folded = reinterpret_cast<const char*>(sqlite3_column_text(s.Handle(), 8));
+      sink(HitRow(s, archive),
+           std::string_view(folded ? folded : "",
+                            static_cast<std::size_t>(sqlite3_column_bytes(s.Handle(), 8))));
+    }
+    if (status != SQLITE_DONE) return s.Error();
+  }
+  return Success();
 }

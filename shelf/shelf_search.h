@@ -56,6 +56,11 @@ TResult<TShelfHit> ShelfHitOf(const TShelfStore& store, std::int64_t key);
 TStatus SearchShelf(const TShelfStore& store, std::string_view text,
                     const std::function<void(const TShelfHit&)>& sink);
 
+// Every program and archive entry a search can find, in the order of SearchShelfKeys, each with
+// the folded text a search matches (FoldStripped of its name, LF, its description).
+TStatus ForEachSearchable(const TShelfStore& store,
+                          const std::function<void(const TShelfHit&, std::string_view)>& sink);
+
 // The disc on the shelf whose archive name (or title) is discName, 0 when none.
 TResult<std::int64_t> DiscOfArchiveName(const TShelfStore& store, std::string_view discName);
 

@@ -63,8 +63,27 @@ CREATE TRIGGER archive_ad AFTER DELETE ON archive BEGIN
 END;
 )sql";
 
+// The search file (shelf_search_file.h) is a copy of what a search can find, made for a
+// generation of the discs of one database: every change of the discs (a disc added or removed,
+// its label or archive name set) moves the generation on, and the programs and archive entries a
+// search finds change only with their disc. A database made anew (a damaged one rebuilt) has
+// another random id, so that a file of the old one is never taken for its own.
+constexpr const char* kSchema2 = R"sql(
+CREATE TABLE search_state(generation INTEGER NOT NULL, shelf_id INTEGER NOT NULL);
+INSERT INTO search_state VALUES (1, random());
+CREATE TRIGGER discs_search_ai AFTER INSERT ON discs BEGIN
+  UPDATE search_state SET generation = generation + 1;
+END;
+CREATE TRIGGER discs_search_au AFTER UPDATE ON discs BEGIN
+  UPDATE search_state SET generation = generation + 1;
+END;
+CREATE TRIGGER discs_search_ad AFTER DELETE ON discs BEGIN
+  UPDATE search_state SET generation = generation + 1;
+END;
+)sql";
+
 // Each step takes the schema from the version before it to its own number (index + 1).
-constexpr const char* kMigrations[] = {kSchema1};
+constexpr const char* kMigrations[] = {kSchema1, kSchema2};
 static_assert(std::size(kMigrations) == kShelfSchemaVersion);
 
 // shelf_lower(text): FoldLower, for checking a query that carries Polish letters.
@@ -114,16 +133,25 @@ TStatus TShelfStore::Begin() { return Exec("BEGIN IMMEDIATE"); }
 TStatus TShelfStore::Commit() { return Exec("COMMIT"); }
 void TShelfStore::Rollback() { Exec("ROLLBACK"); }
 
-TStatus TShelfStore::Migrate() {
-  if (auto begun = Begin(); !begun) return begun;
+TResult<std::int64_t> TShelfStore::SchemaVersion() const {
   TSqlStatement version(FDb, "PRAGMA user_version");
-  if (version.Step() != SQLITE_ROW) {
-    const TError error = version.Error();
+  if (version.Step() != SQLITE_ROW) return version.Error();
+  return version.Int(0);
+}
+
+TStatus TShelfStore::Migrate() {
+  // A current schema is only read: opening the shelf to search it takes no write lock and does
+  // not wait for a scan that is writing.
+  auto current = SchemaVersion();
+  if (!current) return current.Error();
+  if (current.Value() == kShelfSchemaVersion) return Success();
+  if (auto begun = Begin(); !begun) return begun;
+  auto version = SchemaVersion();  // again, now that no other program can change it
+  if (!version) {
     Rollback();
-    return error;
+    return version.Error();
   }
-  const std::int64_t have = version.Int(0);
-  version.Reset();
+  const std::int64_t have = version.Value();
   if (have > kShelfSchemaVersion) {
     Rollback();
     return TError{SQLITE_MISMATCH, "the shelf database was written by a newer version (schema " +

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kShelfSchemaVersion = 1;
+inline constexpr int kShelfSchemaVersion = 2;
 
 enum class TPlaceKind { Folder = 0, Image = 1, Drive = 2 };
 
@@ -89,6 +89,7 @@ class TShelfStore {
  private:
   TShelfStore() = default;
   TStatus Exec(const char* sql) const;
+  TResult<std::int64_t> SchemaVersion() const;
   TStatus Migrate();
   TStatus RebuildFromCopies();
   TStatus WriteCopies(const TDiscRecord& record, const TDiscFiles& files,

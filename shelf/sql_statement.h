@@ -49,6 +49,7 @@ class TSqlStatement {
                               static_cast<std::size_t>(sqlite3_column_bytes(FStmt, column)))
                 : std::string();
   }
+  sqlite3_stmt* Handle() const { return FStmt; }
   TError Error() const { return TError{FStatus, sqlite3_errmsg(FDb)}; }
 
  private:

@@ -1,9 +1,12 @@
 // The shelf library on a shelf of generated discs: scanning folders and images, searching,
 // rescanning after changes, moved and removed images, damaged discs and a damaged database.
+#include "base/whole_file.h"
 #include "shelf/shelf_folders.h"
 #include "shelf/shelf_scan.h"
 #include "shelf/shelf_search.h"
+#include "shelf/shelf_search_file.h"
 #include "shelf/shelf_store.h"
+#include "shelf/sql_statement.h"
 #include "tests/scratch_dir.h"
 #include "tests/shelf/shelf_test_discs.h"
 
@@ -74,13 +77,23 @@ class TShelfScanTest : public testing::Test {
     return paths;
   }
 
-  // "program|disc" of each hit, "(archiwum)" after an archive-only one.
+  // "program|disc" of each hit, "(archiwum)" after an archive-only one. The search through the
+  // search file (made or made anew as needed) must give the same hits in the same order.
   std::multiset<std::string> Search(const std::string& text) {
     std::multiset<std::string> hits;
+    std::vector<std::string> inOrder, fromFile;
     auto done = SearchShelf(*FStore, text, [&](const TShelfHit& h) {
       hits.insert(h.Program + "|" + h.Disc + (h.ArchiveOnly() ? " (archiwum)" : ""));
+      inOrder.push_back(h.Program + "|" + h.Disc + "|" + h.Category + "|" +
+                        (!h.FromArchive ? "s" : h.ArchiveOnly() ? "o" : "a"));
     });
     EXPECT_TRUE(done) << text << ": " << done.Error().Message;
+    auto lines = SearchShelfLines(*FStore, text, [&](const TShelfLine& h) {
+      fromFile.push_back(std::string(h.Program) + "|" + std::string(h.Disc) + "|" +
+                         std::string(h.Category) + "|" + static_cast<char>(h.Kind));
+    });
+    EXPECT_TRUE(lines) << text << ": " << lines.Error().Message;
+    EXPECT_EQ(fromFile, inOrder) << text;
     return hits;
   }
 };
@@ -231,6 +244,88 @@ TEST_F(TShelfScanTest, ACancelledScanKeepsWhatItReadAndForgetsNothing) {
   EXPECT_FALSE(seen[0].Path.empty());
   // The next scan reads the rest.
   EXPECT_EQ(Scan().Read, 4u);
+}
+
+TEST_F(TShelfScanTest, TheSearchFileFollowsEveryChangeAndIsMadeAnewWhenDamaged) {
+  Scan();
+  const fs::path file = FData / "search.idx";
+  ASSERT_TRUE(UpdateSearchFile(*FStore));
+  ASSERT_TRUE(fs::exists(file));
+  const std::string whole = ReadWholeFile(file.string()).Value();
+  EXPECT_EQ(Search("szachy").size(), 1u);
+  // Changes of the discs: the file made before them is not used.
+  const auto first = DiscOfArchiveName(*FStore, "VEXA CD nr 1/2001").Value();
+  const auto second = DiscOfArchiveName(*FStore, "VEXA CD nr 2/2001").Value();
+  ASSERT_TRUE(FStore->SetArchiveName(second, "VEXA CD nr 12/2000"));
+  EXPECT_EQ(Search("warcaby"), std::multiset<std::string>{"Warcaby Pro|VEXA CD nr 12/2000"});
+  ASSERT_TRUE(FStore->RemoveDisc(first));
+  EXPECT_TRUE(Search("szachy").empty());
+  // Damaged files of the current shelf: the hits still come from the shelf as it is, and the
+  // next search has a whole file again.
+  ASSERT_TRUE(UpdateSearchFile(*FStore));
+  const std::string current = ReadWholeFile(file.string()).Value();
+  ASSERT_GT(current.size(), 200u);
+  std::string noNuls = current;
+  std::replace(noNuls.begin() + 120, noNuls.end(), '\0', 'a');
+  const std::string damaged[] = {
+      current.substr(0, current.size() / 2),  // cut off
+      current.substr(0, 40),                  // no whole header
+      current + "more",                       // longer than its regions
+      noNuls,                                 // records run together
+      std::string(current.size(), '\xff'),
+      whole,                                  // of an older generation
+  };
+  // The second disc's own entry in the old index names it by its title, which no disc on the
+  // shelf answers to now.
+  const std::multiset<std::string> editors = {"Edytor Tekstu|VEXA CD nr 2/2001",
+                                              "Edytor Tekstu|VEXA CD nr 2/2001 (archiwum)"};
+  for (const auto& bytes : damaged) {
+    WriteFixtureFile(file, bytes);
+    EXPECT_EQ(Search("edytor"), editors);
+    EXPECT_EQ(Search("lamig"), std::multiset<std::string>{"Łamigłówki|VEXA CD nr 2/2001"});
+  }
+  EXPECT_EQ(ReadWholeFile(file.string()).Value(), current);
+  // A file that cannot be written: the search reads the database.
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_EQ(Search("lamig").size(), 1u);
+  EXPECT_FALSE(UpdateSearchFile(*FStore));
+}
+
+TEST_F(TShelfScanTest, TheSearchFileFindsHitsAtEveryPlaceOfALargeDisc) {
+  Scan();
+  // 700 programs: the search file reads them in groups, and the hits lie at the groups' edges.
+  TFixtureDisc large{"VEXA CD nr 7/2001", {{"GRY", "Gry"}}, {}, {}};
+  const std::set<int> marked = {0, 1, 254, 255, 256, 257, 511, 512, 513, 698, 699};
+  for (int n = 0; n < 700; ++n) {
+    const bool mark = marked.count(n) > 0;
+    large.Programs.push_back(
+        {"Program " + std::to_string(n) + (n % 100 == 7 ? " Żółw" : ""),
+         mark ? "Ma znacznik" + std::string(n % 3 ? "" : " i żółwia") : "Opis numer " +
+                                                                           std::to_string(n),
+         "GRY", "PROGRAMY\\P" + std::to_string(n) + "\\"});
+  }
+  WriteFixtureDisc(FScratch.Path() / "duza", large);
+  ASSERT_TRUE(AddDiscPlace(*FStore, (FScratch.Path() / "duza").string(), TPlaceKind::Folder));
+  EXPECT_EQ(Search("znacznik").size(), marked.size());
+  EXPECT_EQ(Search("żółw").size(), 7u + 4u);  // 7 names, 4 descriptions of marked ones
+  EXPECT_EQ(Search("zolw").size(), 7u + 4u);
+  EXPECT_EQ(Search("program 69").size(), 11u);  // 69, 690..699
+  EXPECT_EQ(Search("program 0").size(), 1u);
+}
+
+TEST_F(TShelfScanTest, ADatabaseOfTheFirstSchemaGainsTheSearchState) {
+  Scan();
+  for (const char* sql : {"DROP TRIGGER discs_search_ai", "DROP TRIGGER discs_search_au",
+                          "DROP TRIGGER discs_search_ad", "DROP TABLE search_state",
+                          "PRAGMA user_version = 1"}) {
+    ASSERT_TRUE(TSqlStatement(FStore->Db(), sql).Run()) << sql;
+  }
+  OpenStore();
+  TSqlStatement version(FStore->Db(), "PRAGMA user_version");
+  ASSERT_EQ(version.Step(), SQLITE_ROW);
+  EXPECT_EQ(version.Int(0), kShelfSchemaVersion);
+  EXPECT_EQ(Search("szachy").size(), 1u);
 }
 
 TEST_F(TShelfScanTest, ADamagedDatabaseIsMovedAsideAndRebuiltFromTheCopies) {

@@ -1,12 +1,13 @@
-// vexa-disc shelf add|scan|list|search|remove: the shelf of discs for scripts, through the same
-// library as the shelf window. Output is TAB-separated UTF-8, one record a line; a progress line
-// goes to stderr only when stderr is a terminal.
+// vexa-disc shelf add|scan|list|remove: the shelf of discs for scripts, through the same library
+// as the shelf window, run in vexa-disc's helper (shelf_output.h). Output is TAB-separated UTF-8,
+// one record a line; a progress line goes to stderr only when stderr is a terminal.
 #include "shelf/shelf_folders.h"
 #include "shelf/shelf_scan.h"
 #include "shelf/shelf_search.h"
+#include "shelf/shelf_search_file.h"
 #include "shelf/shelf_store.h"
 #include "tools/vexa-disc/commands.h"
-#include "tools/vexa-disc/text_out.h"
+#include "tools/vexa-disc/shelf_output.h"
 #include "tools/vexa-disc/tool_args.h"
 
 #include <sys/stat.h>
@@ -18,16 +19,6 @@
 #include <vector>
 
 namespace {
-
-void PrintLine(const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += '\t';
-    line += OutputText(fields[i]);
-  }
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-}
 
 const char* KindName(TPlaceKind kind) {
   switch (kind) {
@@ -47,19 +38,6 @@ std::string ReasonText(const TShelfPlace& p) {
   return p.Detail.empty() ? reason : reason + ": " + p.Detail;
 }
 
-TResult<std::unique_ptr<TShelfStore>> OpenShelf() {
-  std::string movedTo;
-  auto store = TShelfStore::Open(ShelfDataDir(), &movedTo);
-  if (!movedTo.empty()) {
-    std::fprintf(stderr,
-                 "vexa-disc shelf: the shelf database was damaged; it was moved to %s and "
-                 "rebuilt from the catalogue copies\n",
-                 movedTo.c_str());
-  }
-  if (!store) std::fprintf(stderr, "vexa-disc shelf: %s\n", store.Error().Message.c_str());
-  return store;
-}
-
 // The progress line, redrawn in place on a terminal.
 void ShowProgress(const TScanProgress& p) {
   if (p.Path.empty()) {
@@ -71,8 +49,8 @@ void ShowProgress(const TScanProgress& p) {
 }
 
 int ReportScan(TShelfStore& store, const TScanReport& r, bool forget) {
-  for (const auto& p : r.Damaged) PrintLine({"damaged", p.Path, ReasonText(p)});
-  for (const auto& p : r.Missing) PrintLine({forget ? "forgotten" : "missing", p.Path});
+  for (const auto& p : r.Damaged) PrintShelfLine({"damaged", p.Path, ReasonText(p)});
+  for (const auto& p : r.Missing) PrintShelfLine({forget ? "forgotten" : "missing", p.Path});
   if (forget && !r.Missing.empty()) {
     if (auto done = ForgetPlaces(store, r.Missing); !done) {
       std::fprintf(stderr, "vexa-disc shelf: %s\n", done.Error().Message.c_str());
@@ -111,7 +89,7 @@ int Add(TShelfStore& store, const std::vector<std::string>& paths) {
         return 1;
       }
       if (place.Value().Reason != kReasonNone) {
-        PrintLine({"damaged", path, ReasonText(place.Value())});
+        PrintShelfLine({"damaged", path, ReasonText(place.Value())});
         return 1;
       }
       continue;
@@ -137,34 +115,20 @@ int List(TShelfStore& store) {
     for (const auto& p : places.Value()) {
       if (p.DiscId != d.Id) continue;
       any = true;
-      PrintLine({d.Hash.substr(0, 12), d.Label, d.Title, std::to_string(d.ProgramCount),
+      PrintShelfLine({d.Hash.substr(0, 12), d.Label, d.Title, std::to_string(d.ProgramCount),
                  KindName(p.Kind), PlaceIsPresent(p) ? "present" : "absent", p.Path});
     }
     if (!any) {
-      PrintLine({d.Hash.substr(0, 12), d.Label, d.Title, std::to_string(d.ProgramCount), "-",
+      PrintShelfLine({d.Hash.substr(0, 12), d.Label, d.Title, std::to_string(d.ProgramCount), "-",
                  "absent", ""});
     }
   }
   for (const auto& p : places.Value()) {
     if (p.DiscId != 0 || p.Reason == kReasonNoCatalogue) continue;
-    PrintLine({"-", "", "", "0", KindName(p.Kind), "damaged: " + ReasonText(p), p.Path});
+    PrintShelfLine({"-", "", "", "0", KindName(p.Kind), "damaged: " + ReasonText(p), p.Path});
   }
-  for (const auto& f : LoadShelfFolders(store.DataDir())) PrintLine({"folder", f});
+  for (const auto& f : LoadShelfFolders(store.DataDir())) PrintShelfLine({"folder", f});
   return 0;
-}
-
-int Search(TShelfStore& store, const std::string& text) {
-  bool found = false;
-  auto done = SearchShelf(store, text, [&](const TShelfHit& h) {
-    found = true;
-    PrintLine({h.Program, h.Disc, h.Category,
-               !h.FromArchive ? "shelf" : h.ArchiveOnly() ? "archive-only" : "archive"});
-  });
-  if (!done) {
-    std::fprintf(stderr, "vexa-disc shelf: %s\n", done.Error().Message.c_str());
-    return 1;
-  }
-  return found ? 0 : 1;
 }
 
 int Remove(TShelfStore& store, const std::string& what) {
@@ -183,7 +147,7 @@ int Remove(TShelfStore& store, const std::string& what) {
   }
   if (!forget.empty()) {
     if (auto done = ForgetPlaces(store, forget); !done) return 1;
-    for (const auto& p : forget) PrintLine({"forgotten", p.Path});
+    for (const auto& p : forget) PrintShelfLine({"forgotten", p.Path});
   }
   if (folder.Value() || !forget.empty()) return 0;
   // A disc by the start of its hash (as list shows it), when that names one disc only.
@@ -205,34 +169,27 @@ int Remove(TShelfStore& store, const std::string& what) {
     std::fprintf(stderr, "vexa-disc shelf: %s\n", done.Error().Message.c_str());
     return 1;
   }
-  PrintLine({"removed", match->Hash.substr(0, 12), match->Title});
+  PrintShelfLine({"removed", match->Hash.substr(0, 12), match->Title});
   return 0;
-}
-
-int Usage() {
-  std::fputs("usage: vexa-disc shelf add PATH... | scan [--forget] | list | search TEXT | "
-             "remove PATH|DISC\n",
-             stderr);
-  return 2;
 }
 
 }  // namespace
 
 int CmdShelf(const TArgs& rawArgs) {
   const TToolArgs args = SplitToolArgs(rawArgs);
-  if (args.Positional.empty()) return Usage();
+  if (args.Positional.empty()) return ShelfUsage();
   const std::string& action = args.Positional[0];
   const std::vector<std::string> rest(args.Positional.begin() + 1, args.Positional.end());
   const bool forget = action == "scan";
   if (!OnlyKnownOptions(args, forget ? std::vector<std::string_view>{"--forget"}
                                      : std::vector<std::string_view>{},
                         {})) {
-    return Usage();
+    return ShelfUsage();
   }
+  if (action == "search") return CmdShelfSearch(rawArgs);
   const bool ok = (action == "add" && !rest.empty()) || (action == "scan" && rest.empty()) ||
-                  (action == "list" && rest.empty()) ||
-                  ((action == "search" || action == "remove") && rest.size() == 1);
-  if (!ok) return Usage();
+                  (action == "list" && rest.empty()) || (action == "remove" && rest.size() == 1);
+  if (!ok) return ShelfUsage();
   auto store = OpenShelf();
   if (!store) return 1;
   TShelfStore& shelf = *store.Value();
@@ -243,10 +200,11 @@ int CmdShelf(const TArgs& rawArgs) {
     status = Scan(shelf, !args.Flags.empty());
   } else if (action == "list") {
     status = List(shelf);
-  } else if (action == "search") {
-    status = Search(shelf, rest[0]);
   } else {
     status = Remove(shelf, rest[0]);
   }
+  // After a change the search file is made at once, so that the next search need not; one that
+  // cannot be made is made by the search, or the search reads the database.
+  if (action != "list") UpdateSearchFile(shelf);
   return std::fflush(stdout) == 0 ? status : 1;
 }

@@ -20,9 +20,11 @@ struct THostCommand {
   int (*Run)(const TArgs&);
 };
 
-// Every command that reads a disc; dump and search come here only when given an image.
+// Every command that reads a disc; dump and search come here only when given an image, shelf
+// for all but its search.
 constexpr THostCommand kHostCommands[] = {
-    {"info", CmdInfo}, {"check", CmdCheck}, {"dump", CmdDump}, {"search", CmdSearch}};
+    {"info", CmdInfo}, {"check", CmdCheck}, {"dump", CmdDump}, {"search", CmdSearch},
+    {"shelf", CmdShelf}};
 
 // Qt's guess at a runtime folder when XDG_RUNTIME_DIR is unset (a cron job, a login over ssh)
 // is no concern of a command-line tool, which never uses one; Qt's other warnings still show.
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
       app = std::make_unique<QCoreApplication>(appArgc, appArgv);
     }
     const TArgs given = args;
+    if (name == "shelf") return c.Run(args);  // it reads images in place
     TMountedImage image;  // unmounted when the command is done, before app goes
     {
       // A signal during the mount waits for it, and then unmounts it.

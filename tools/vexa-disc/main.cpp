@@ -5,6 +5,7 @@
 #include "tools/vexa-disc/commands.h"
 #include "tools/vexa-disc/disc_argument.h"
 #include "tools/vexa-disc/host_commands.h"
+#include "tools/vexa-disc/shelf_output.h"
 
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@ struct TCommand {
   int (*Run)(const TArgs&);  // null: run by the helper (host_commands.h)
   const char* Usage;
   bool ReadsDisc = false;  // its first positional argument is a disc, which may be an image
+  bool (*InHelper)(const TArgs&) = nullptr;  // true: these arguments are run by the helper
 };
 
 constexpr TCommand kCommands[] = {
@@ -30,9 +32,9 @@ constexpr TCommand kCommands[] = {
     {"zipinfo", CmdZipinfo, "zipinfo ARCHIVE"},
     {"info", nullptr, "info [DISC]", true},
     {"check", nullptr, "check DISCDIR", true},
-    {"shelf", CmdShelf,
+    {"shelf", CmdShelfSearch,
      "shelf add PATH... | shelf scan [--forget] | shelf list | shelf search TEXT | "
-     "shelf remove PATH|DISC"},
+     "shelf remove PATH|DISC", false, ShelfRunsInHelper},
 };
 
 std::string UsageLines() {
@@ -75,7 +77,10 @@ int main(int argc, char** argv) {
     if (AsksForHelp(argv + 2, argv + argc)) return PrintCommandHelp(c);
     const TArgs args(argv + 2, argv + argc);
     // A disc image is mounted by the helper, which has the means; vexa-disc itself stays lean.
-    if (c.Run == nullptr || (c.ReadsDisc && DiscArgumentIsFile(args))) return RunHostCommand(argv);
+    if (c.Run == nullptr || (c.ReadsDisc && DiscArgumentIsFile(args)) ||
+        (c.InHelper && c.InHelper(args))) {
+      return RunHostCommand(argv);
+    }
     return c.Run(args);
   }
   std::fprintf(stderr, "vexa-disc: unknown command '%s'\n", argv[1]);

@@ -9,10 +9,11 @@
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kUtf8BufferSize = std::size_t{64} << 10;
 // The longest text of one byte: \xHH, or three bytes of UTF-8.
 constexpr std::size_t kMaxByteText = 4;
 // A field is converted in pieces of this many bytes, so that any field fits the buffer.
-constexpr std::size_t kPiece = kBufferSize / (2 * kMaxByteText);
+constexpr std::size_t kPiece = kUtf8BufferSize / (2 * kMaxByteText);
 
 constexpr std::uint64_t Repeat(unsigned char byte) { return 0x0101010101010101ull * byte; }
 
@@ -75,13 +76,24 @@ std::string OutputText(std::string_view value) {
 }
 
 TFieldLines::TFieldLines(unsigned char key, std::FILE* to)
-    : FKey(key), FTo(to), FBuffer(std::make_unique<char[]>(kBufferSize)) {
+    : FKey(key),
+      FTo(to),
+      FBufferSize(kBufferSize),
+      FBuffer(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
   // The text of every scrambled byte, taken from the one conversion the other output uses.
   for (int b = 0; b < 256; ++b) {
     const char plain = static_cast<char>(b ^ key);
     const std::string text = ToOutputText(std::string_view(&plain, 1));
     FTexts[size_t(b)].Size = static_cast<unsigned char>(text.size());
     std::memcpy(FTexts[size_t(b)].Text, text.data(), text.size());
+  }
+}
+
+TFieldLines::TFieldLines(TUtf8, std::FILE* to) : TFieldLines(0, to) {
+  FBufferSize = kUtf8BufferSize;
+  for (int b = 0x80; b < 256; ++b) {
+    FTexts[size_t(b)].Size = 1;
+    FTexts[size_t(b)].Text[0] = static_cast<char>(b);
   }
 }
 
@@ -97,7 +109,7 @@ bool TFieldLines::Flush() {
 }
 
 void TFieldLines::Reserve(std::size_t bytes) {
-  if (FUsed + bytes > kBufferSize) Flush();
+  if (FUsed + bytes > FBufferSize) Flush();
 }
 
 void TFieldLines::Line(std::initializer_list<std::string_view> fields) {

@@ -24,7 +24,13 @@ void PrintFields(const std::vector<std::string_view>& fields);
 // happen in one pass into a large buffer that goes to the stream in large pieces.
 class TFieldLines {
  public:
+  // Fields in code page 1250, scrambled with key.
   explicit TFieldLines(unsigned char key = 0, std::FILE* to = stdout);
+  // Fields that are valid UTF-8 already: only the control characters are escaped, as OutputText
+  // escapes them. The buffer is smaller, for output read out of a file piece by piece: a fresh
+  // page of memory costs more than the write of it.
+  struct TUtf8 {};
+  explicit TFieldLines(TUtf8, std::FILE* to = stdout);
   TFieldLines(const TFieldLines&) = delete;
   TFieldLines& operator=(const TFieldLines&) = delete;
   ~TFieldLines();
@@ -44,6 +50,7 @@ class TFieldLines {
   std::array<TByteText, 256> FTexts{};
   unsigned char FKey;
   std::FILE* FTo;
+  std::size_t FBufferSize;
   std::unique_ptr<char[]> FBuffer;
   std::size_t FUsed = 0;
   bool FFailed = false;
