@@ -21,7 +21,7 @@ enum TShelfReason {
   kReasonDamagedImage = 2,      // the image's filesystem cannot be read
   kReasonImageCut = 3,          // the image is shorter than its filesystem says
   kReasonDamagedCatalogue = 4,  // vexa.dat is there but is no catalogue
-  kReasonUdfNotRead = 5,        // a UDF image that libudfread (and the caller, if asked) cannot read
+  kReasonUdfNotRead = 5,        // a UDF image that libudfread (and the caller's reader) cannot read
   kReasonNoCatalogue = 6,       // a filesystem image without vexa.dat: not a disc of ours
 };
 

@@ -1,6 +1,6 @@
 // A UDF image read in place through libudfread: the disc's files found in its file tree, its
-// volume identifier taken as the label. libudfread reads the blocks through our own descriptor,
-// so a read past the image's end fails here instead of anywhere else.
+// volume identifier taken as the label. libudfread reads the blocks through our own descriptor
+// (close-on-exec), and a block past the image's end is refused rather than read.
 #include "base/file_descriptor.h"
 #include "base/glob.h"
 #include "base/system_reason.h"
@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,7 +42,8 @@ TUdfInput* InputOf(udfread_block_input* base) { return reinterpret_cast<TUdfInpu
 // Whole blocks read from lba on; fewer at the image's end, -1 when none can be read.
 int ReadInto(const TUdfInput& input, std::uint64_t lba, void* to, std::uint32_t count) {
   if (lba >= input.Blocks) return -1;
-  const std::uint64_t blocks = std::min<std::uint64_t>(count, input.Blocks - lba);
+  const std::uint64_t blocks =
+      std::min<std::uint64_t>({count, input.Blocks - lba, std::uint64_t(INT_MAX)});
   std::uint64_t done = 0;
   const std::uint64_t size = blocks * kBlock;
   while (done < size) {
@@ -180,9 +183,10 @@ std::string VolumeLabel(udfread* udf) {
 
 TResult<TDiscFiles> ReadUdfImage(const std::string& path) {
   TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return TError{kReasonUnreadable, path + ": " + SystemReason(errno)};
   struct stat st {};
-  if (fstat(fd.Get(), &st) != 0) return TError{kReasonUnreadable, path + ": " + SystemReason(errno)};
+  if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) {
+    return TError{kReasonUnreadable, path + ": " + SystemReason(errno)};
+  }
   TUdfInput input;
   input.Base.read = ReadBlocks;
   input.Base.size = BlockCount;

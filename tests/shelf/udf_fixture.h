@@ -42,7 +42,9 @@ inline bool MakeFixtureUdf(const std::filesystem::path& folder, const std::files
   }
   if (kept.size() == 16) return false;  // genisoimage wrote no ISO 9660 descriptor?
   kept.resize(16, std::string(kUdfSector, '\0'));
-  for (std::size_t i = 0; i < kept.size(); ++i) bytes.replace((16 + i) * kUdfSector, kUdfSector, kept[i]);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    bytes.replace((16 + i) * kUdfSector, kUdfSector, kept[i]);
+  }
   WriteImageBytes(image, bytes);
   return true;
 }
