@@ -26,9 +26,11 @@ set(CPACK_STRIP_FILES ON)
 # Qt's Wayland plugin lets the windows run natively on a Wayland desktop; a disc image given as the
 # disc is mounted through udisks2, else through fuseiso9660.
 # Qt's own texts in the windows (folder browser, context menus) come from its Polish translations.
-# The shelf keeps its discs in SQLite and reads ISO 9660 images through libarchive (shlibdeps finds
-# them too; named here so that the shelf never goes without them).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libsqlite3-0, libarchive13")
+# The shelf keeps its discs in SQLite and reads ISO 9660 images through libarchive and UDF images
+# through libudfread (shlibdeps finds them too; named here so that the shelf never goes without
+# them).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-translations-l10n, libsqlite3-0, libarchive13, libudfread0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, udisks2, fuseiso9660")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 include(CPack)

@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins libgl-dev
   libjpeg62-turbo-dev libblkid-dev libwmf-dev libemf2svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev
-  libsqlite3-dev libarchive-dev
+  libsqlite3-dev libarchive-dev libudfread-dev
   zip unzip libarchive-tools p7zip-full python3 xvfb xauth x11-utils xdotool imagemagick xorriso
+  genisoimage
   e2fsprogs util-linux fonts-dejavu-core fonts-urw-base35
   desktop-file-utils appstream man-db groff-base dpkg-dev file
   fuseiso9660 fuse dbus-daemon python3-dbus python3-gi

@@ -1,8 +1,9 @@
 // Reading a disc's catalogue ("vexa.dat") and archive index ("snd.dll") from where the disc lies,
-// without mounting anything: a folder, or an ISO 9660 image (Joliet and Rock Ridge names too)
-// read in place through libarchive. A UDF image needs the mount routine, which lives above this
-// library, so the caller hands a reader for it in. Images are recognised by content, never by
-// name. Every file here is the user's and is read as untrusted input.
+// without mounting anything: a folder, an ISO 9660 image (Joliet and Rock Ridge names too) read
+// in place through libarchive, or a UDF image read in place through libudfread. A UDF image that
+// libudfread cannot read may still be mounted by a caller that can (the mount routine lives above
+// this library), so the caller may hand a reader for it in. Images are recognised by content,
+// never by name. Every file here is the user's and is read as untrusted input.
 #pragma once
 
 #include "base/result.h"
@@ -20,7 +21,7 @@ enum TShelfReason {
   kReasonDamagedImage = 2,      // the image's filesystem cannot be read
   kReasonImageCut = 3,          // the image is shorter than its filesystem says
   kReasonDamagedCatalogue = 4,  // vexa.dat is there but is no catalogue
-  kReasonUdfNotRead = 5,        // a UDF image, and nothing here can read one
+  kReasonUdfNotRead = 5,        // a UDF image that libudfread (and the caller's reader) cannot read
   kReasonNoCatalogue = 6,       // a filesystem image without vexa.dat: not a disc of ours
 };
 
@@ -44,5 +45,10 @@ TResult<TDiscFiles> ReadFolderDisc(const std::string& dir);
 // and snd.dll beside it.
 TResult<TDiscFiles> ReadIsoImage(const std::string& path);
 
-// Reads the disc of a UDF image (by mounting it); given by a caller that can.
+// The disc in a UDF image, found as in an ISO 9660 image (vexa.dat in any letter case), labelled
+// with the volume identifier. kReasonUdfNotRead: libudfread cannot read this volume at all.
+TResult<TDiscFiles> ReadUdfImage(const std::string& path);
+
+// Reads the disc of a UDF image that ReadUdfImage could not read (by mounting it); given by a
+// caller that can.
 using TUdfReader = std::function<TResult<TDiscFiles>(const std::string& path)>;

@@ -131,7 +131,15 @@ TStatus ReadCandidate(TShelfStore& store, const TCandidate& c, const TUdfReader&
     } else if (kind == TImageKind::Iso9660) {
       files = ReadIsoImage(c.Path);
     } else if (kind == TImageKind::Udf) {
-      files = readUdf ? readUdf(c.Path) : TError{kReasonUdfNotRead, c.Path};
+      files = ReadUdfImage(c.Path);
+      // What libudfread cannot read the caller's mount may: the kernel knows more UDF variants.
+      const int code = files ? kReasonNone : files.Error().Code;
+      if (readUdf && code != kReasonNone && code != kReasonNoCatalogue &&
+          code != kReasonUnreadable) {
+        auto mounted = readUdf(c.Path);
+        // When both fail, the damage found in place says more than the mount's failure.
+        if (mounted || code == kReasonUdfNotRead) files = std::move(mounted);
+      }
     }
   }
   TResult<TDiscRecord> record = files ? ParseDiscFiles(files.Value()) : files.Error();

@@ -24,7 +24,7 @@ struct TScanProgress {
 
 struct TScanOptions {
   std::vector<std::string> Folders;  // the shelf folders
-  TUdfReader ReadUdf;                // empty: a UDF image is kept with kReasonUdfNotRead
+  TUdfReader ReadUdf;  // for a UDF image libudfread cannot read; empty: kept with its reason
   const std::atomic<bool>* Cancel = nullptr;
   std::function<void(const TScanProgress&)> Progress;
 };

@@ -59,7 +59,7 @@ void TShelfAdder::Start() {
       std::fprintf(stderr, "vexa_cds: shelf: %s\n", store.Error().Message.c_str());
       return;
     }
-    // A UDF image is read where the browser mounted it.
+    // A UDF image that the shelf cannot read in place is read where the browser mounted it.
     const TUdfReader readMounted = [appDir](const std::string& image) {
       auto files = ReadFolderDisc(appDir);
       if (files) {

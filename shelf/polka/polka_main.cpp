@@ -38,8 +38,9 @@ QString BrowserProgram() {
   return QFileInfo(beside).isExecutable() ? beside : QStringLiteral("vexa_cds");
 }
 
-// A UDF image is read through the mount routine the browser uses.
-TResult<TDiscFiles> ReadUdfImage(const std::string& path) {
+// A UDF image that the shelf cannot read in place is read through the mount routine the browser
+// uses.
+TResult<TDiscFiles> ReadMountedUdfImage(const std::string& path) {
   TMountedImage image;
   auto location = OpenDisc(path, image);
   if (!location) return TError{kReasonUdfNotRead, location.Error().Message};
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         BrowserProgram(), {QString::fromStdString(place), QStringLiteral("--program"),
                            QString::fromStdString(program)});
   });
-  window.SetUdfReader(ReadUdfImage);
+  window.SetUdfReader(ReadMountedUdfImage);
   if (!window.OpenShelf()) return 1;
   window.show();
   return app.exec();

@@ -71,11 +71,12 @@ TEST(ShelfStore, ArchiveEntriesAreKeptOnceAndDiscsPutByThemselvesAreKnownAgain) 
   EXPECT_EQ(store.Places().Value().size(), 2u);
 }
 
-// A file with UDF's recognition sequence (and no ISO 9660 descriptor) is read by the reader the
-// caller gives, whatever its name; without one it is kept with its reason.
+// A file with UDF's recognition sequence (and no ISO 9660 descriptor) that libudfread cannot
+// read (it has no anchor) is read by the reader the caller gives, whatever its name; without one
+// it is kept with its reason.
 TEST(ShelfStore, AUdfImageIsReadThroughTheCallersReader) {
   TScratchDir scratch("shelf_store");
-  std::string image(20 * 2048, '\0');
+  std::string image(300 * 2048, '\0');
   for (const auto& [sector, id] : {std::pair{16, "BEA01"}, {17, "NSR02"}, {18, "TEA01"}}) {
     image.replace(sector * 2048 + 1, 5, id);
   }

@@ -1,6 +1,7 @@
 // vexa-disc shelf: the shelf commands for scripts, their output and exit statuses.
 #include "tests/scratch_dir.h"
 #include "tests/shelf/shelf_test_discs.h"
+#include "tests/shelf/udf_fixture.h"
 #include "tests/tools/vexa_disc_run.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,41 @@ TEST_F(TVexaDiscShelfTest, ScanReportsMissingPlacesAndForgetsThemOnlyWhenAsked) 
   run = Shelf({"scan", "--forget"});
   EXPECT_EQ(run.Out, "forgotten\t" + gone + "\n");
   EXPECT_EQ(Shelf({"scan"}).Out, "");
+}
+
+// A UDF image is read in place, as an ISO image is; one that cannot be read is listed with why.
+TEST_F(TVexaDiscShelfTest, AddsAUdfImage) {
+  if (!HaveGenisoimage()) GTEST_SKIP() << "genisoimage is not installed";
+  const fs::path image = FScratch.Path() / "obrazy" / "nr2.img";
+  ASSERT_TRUE(MakeFixtureUdf(FRoot / "b" / "nr2", image, "VEXA_U0201"));
+  TToolRun run = Shelf({"add", image.string()});
+  ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
+  run = Shelf({"list"});
+  EXPECT_NE(run.Out.find("\tVEXA_U0201\tVEXA CD nr 2/2001\t2\timage\tpresent\t" + image.string() +
+                         "\n"),
+            std::string::npos)
+      << run.Out;
+  run = Shelf({"search", "lamig"});
+  EXPECT_EQ(run.Out, "Łamigłówki\tVEXA CD nr 2/2001\tGry\tshelf\n");
+
+  struct TCase {
+    const char* Name;
+    TUdfDamage Damage;
+    std::string Reason;
+  } cases[] = {
+      {"ucieta.img", TUdfDamage::CutInHalf, "image cut off: "},
+      {"kotwice.img", TUdfDamage::BadAnchors,
+       "UDF image that cannot be read in place (vexa-polka and the browser may read it by "
+       "mounting it): "},
+  };
+  for (const auto& c : cases) {
+    const fs::path damaged = FScratch.Path() / "obrazy" / c.Name;
+    ASSERT_TRUE(MakeFixtureUdf(FRoot / "a" / "nr1", damaged, "VEXA_U0101"));
+    ASSERT_TRUE(DamageUdf(damaged, c.Damage, 0));
+    run = Shelf({"add", damaged.string()});
+    EXPECT_EQ(run.Status, 1) << c.Name;
+    EXPECT_TRUE(run.Out.starts_with("damaged\t" + damaged.string() + "\t" + c.Reason)) << run.Out;
+  }
 }
 
 TEST_F(TVexaDiscShelfTest, UsageErrors) {

@@ -32,7 +32,9 @@ const char* KindName(TPlaceKind kind) {
 std::string ReasonText(const TShelfPlace& p) {
   static const char* const kReasons[] = {
       "",  "unreadable", "damaged image", "image cut off", "damaged catalogue",
-      "UDF image (open it in vexa-polka or the browser to read it)", "no vexa.dat"};
+      "UDF image that cannot be read in place (vexa-polka and the browser may read it by "
+      "mounting it)",
+      "no vexa.dat"};
   const std::string reason =
       p.Reason >= 0 && p.Reason < 7 ? kReasons[p.Reason] : "error " + std::to_string(p.Reason);
   return p.Detail.empty() ? reason : reason + ": " + p.Detail;
