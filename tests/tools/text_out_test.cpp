@@ -64,6 +64,26 @@ TEST(FieldLinesTest, MatchesTheFieldByFieldConversion) {
   }
 }
 
+TEST(FieldLinesTest, Utf8FieldsKeepTheirLettersAndEscapeControlCharactersAsOutputTextDoes) {
+  std::string big;
+  for (int i = 0; i < 40'000; ++i) big += i % 7 ? "zażółć " : "\t";  // longer than the buffer
+  const std::vector<std::string> fields = {"Źródło Wiedzy", "a\tb\nc\x7f", "", "łąka\x01",
+                                           big, "ascii only, eight+ bytes"};
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::string expected;
+  {
+    TFieldLines lines{TFieldLines::TUtf8{}, f};
+    for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+      lines.Line({fields[i], fields[i + 1]});
+      expected += OutputText(fields[i]) + "\t" + OutputText(fields[i + 1]) + "\n";
+    }
+    EXPECT_TRUE(lines.Flush());
+  }
+  EXPECT_TRUE(ReadBack(f) == expected);
+  std::fclose(f);
+}
+
 TEST(FieldLinesTest, AFullDiskIsReported) {
   std::FILE* full = std::fopen("/dev/full", "w");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
