@@ -96,6 +96,12 @@ class THostFileCopier {
  public:
   TStatus Copy(const std::string& source, const std::string& target,
                const TCopyPieceDone& pieceDone = {});
+  // Copies Size bytes at Offset of the open SourceFd (a file's data inside a disc image) as the
+  // file Target, modified at Modified (seconds since 1970); Source names it in the message. Data
+  // that ends before Size bytes is a read error.
+  TStatus CopyPart(int sourceFd, std::int64_t offset, std::int64_t size, std::int64_t modified,
+                   const std::string& source, const std::string& target,
+                   const TCopyPieceDone& pieceDone = {});
 
  private:
   struct TOpenDirectory {

@@ -5,7 +5,7 @@
 #include "browser/copy/copy_labels.h"
 #include "browser/copy/copy_messages.h"
 #include "browser/copy/copy_paths.h"
-#include "browser/copy/host_copy.h"
+#include "browser/copy/image_copy.h"
 #include "browser/copy/password_dialog.h"
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
@@ -274,8 +274,12 @@ bool TfrmKopiuj::CopyTree() {
   SetProgressRange(FCopy.CopySize);
   FUnzipMode = false;
   ShowPlaces(lblLokalV, HostText(FCopy.CopySource), HostText(FCopy.CopyTarget));
-  THostCopy host(FCopy.DiscRoot);
-  const TCopyWalkResult result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, host, *this);
+  TCopyWalkResult result;
+  {
+    // The host (and with it an image it reads) goes before the messages: the disc is free then.
+    const std::unique_ptr<TCopyHost> host = MakeCopyHost(FCopy.CopySource, FCopy.DiscRoot);
+    result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, *host, *this);
+  }
   SetProgressPosition(FProgress);
   if (result.Outcome == TCopyOutcome::Failed) {
     ShowErrorReport(QStringLiteral("Błąd: Błąd podczas kopiowania.") + kCr + kCr +
