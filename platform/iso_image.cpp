@@ -84,8 +84,7 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
   }
 }
 
-// A Joliet name (big-endian UTF-16) as UTF-8, without its version (";1"); false when it is no
-// valid UTF-16.
+// A Joliet name (big-endian UTF-16) as UTF-8; false when it is no valid UTF-16.
 bool JolietName(const unsigned char* p, size_t size, std::string& name) {
   if (size % 2 != 0) return false;
   name.clear();
@@ -102,17 +101,14 @@ bool JolietName(const unsigned char* p, size_t size, std::string& name) {
     }
     AppendUtf8(name, code);
   }
-  const size_t semicolon = name.rfind(';');
-  if (semicolon != std::string::npos &&
-      name.find_first_not_of("0123456789", semicolon + 1) == std::string::npos) {
-    name.erase(semicolon);
-  }
   return true;
 }
 
-bool IsFileName(std::string_view name) {
+// A name the mount shows as it is. A version (";1"), which some writers give Joliet names, may
+// be shown or cut off: such names are left to the mount.
+bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+         name.find_first_of(std::string_view("/;\0", 3)) == std::string_view::npos;
 }
 
 // The directory record at P, at most Room bytes long; false when it is damaged.
@@ -132,7 +128,7 @@ bool ParseRecord(const unsigned char* p, size_t room, TIsoEntry& entry, bool& se
   if (self) return true;
   entry.Plain = p[1] == 0 && (flags & (kFlagHidden | kFlagAssociated | kFlagMultiExtent)) == 0 &&
                 p[26] == 0 && p[27] == 0;  // no extended attributes, not interleaved
-  if (!JolietName(p + kRecordHeader, nameLength, entry.Name) || !IsFileName(entry.Name)) {
+  if (!JolietName(p + kRecordHeader, nameLength, entry.Name) || !IsPlainName(entry.Name)) {
     entry.Plain = false;
   }
   return true;
