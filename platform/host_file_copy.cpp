@@ -98,7 +98,8 @@ bool ReadWriteCopy(int from, int to, TPieceReporter& report, std::int64_t limit)
   for (;;) {
     const std::int64_t left = limit < 0 ? std::int64_t{kBufferSize} : limit - report.Total();
     if (left <= 0) return true;
-    const ssize_t n = read(from, buffer, static_cast<size_t>(std::min<std::int64_t>(left, kBufferSize)));
+    const ssize_t n =
+        read(from, buffer, static_cast<size_t>(std::min<std::int64_t>(left, kBufferSize)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
@@ -232,13 +233,16 @@ bool NameNewFile(int dir, const char* target, TNewFile& file) {
 }
 
 // Copies Size bytes from the open From (from its position on) into a new file that becomes
-// Target in the open TargetDir, with the access and modification Times; SourcePath and TargetPath are the whole
-// paths, for the message. Bounded as CopyData.
+// Target in the open TargetDir, with the access and modification Times; SourcePath and
+// TargetPath are the whole paths, for the message. Bounded as CopyData.
 TStatus WriteCopy(int from, off_t size, bool bounded, const std::array<timespec, 2>& times,
-                  int targetDir, bool& unnamedRefused, const char* target, const std::string& sourcePath,
-                  const std::string& targetPath, const TCopyPieceDone& pieceDone) {
+                  int targetDir, bool& unnamedRefused, const char* target,
+                  const std::string& sourcePath, const std::string& targetPath,
+                  const TCopyPieceDone& pieceDone) {
   TNewFile file;
-  if (!OpenNewFile(targetDir, unnamedRefused, file)) return CopyError(sourcePath, targetPath, errno);
+  if (!OpenNewFile(targetDir, unnamedRefused, file)) {
+    return CopyError(sourcePath, targetPath, errno);
+  }
   TPieceReporter report(pieceDone);
   if (!CopyData(from, file.Fd.Get(), size, report, bounded)) {
     const int error = errno;
@@ -263,8 +267,8 @@ TStatus CopyAt(int sourceDir, const char* source, int targetDir, bool& unnamedRe
     return CopyError(sourcePath, targetPath, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
 
-  return WriteCopy(from.Get(), st.st_size, false, {st.st_atim, st.st_mtim}, targetDir, unnamedRefused, target,
-                   sourcePath, targetPath, pieceDone);
+  return WriteCopy(from.Get(), st.st_size, false, {st.st_atim, st.st_mtim}, targetDir,
+                   unnamedRefused, target, sourcePath, targetPath, pieceDone);
 }
 
 }  // namespace
@@ -306,6 +310,6 @@ TStatus THostFileCopier::CopyPart(int sourceFd, std::int64_t offset, std::int64_
   if (targetName == nullptr) return CopyError(source, target, errno);
   if (lseek(sourceFd, offset, SEEK_SET) < 0) return CopyError(source, target, errno);
   const timespec time{static_cast<time_t>(modified), 0};
-  return WriteCopy(sourceFd, size, true, {time, time}, FTarget.Fd.Get(), FTarget.UnnamedFilesRefused,
-                   targetName, source, target, pieceDone);
+  return WriteCopy(sourceFd, size, true, {time, time}, FTarget.Fd.Get(),
+                   FTarget.UnnamedFilesRefused, targetName, source, target, pieceDone);
 }

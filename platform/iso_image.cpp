@@ -63,7 +63,8 @@ std::int64_t RecordTime(const unsigned char* p) {
   time.tm_hour = p[3];
   time.tm_min = p[4];
   time.tm_sec = p[5];
-  return static_cast<std::int64_t>(timegm(&time)) - std::int64_t{static_cast<signed char>(p[6])} * 15 * 60;
+  const std::int64_t offsetMinutes = std::int64_t{static_cast<signed char>(p[6])} * 15;
+  return static_cast<std::int64_t>(timegm(&time)) - offsetMinutes * 60;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -114,10 +115,9 @@ bool IsPlainName(std::string_view name) {
 // The directory record at P, at most Room bytes long; false when it is damaged.
 bool ParseRecord(const unsigned char* p, size_t room, TIsoEntry& entry, bool& self) {
   const size_t length = p[0];
+  if (length < kRecordHeader + 1 || length > room) return false;
   const size_t nameLength = p[32];
-  if (length < kRecordHeader + 1 || length > room || kRecordHeader + nameLength > length) {
-    return false;
-  }
+  if (kRecordHeader + nameLength > length) return false;
   const unsigned char flags = p[25];
   entry = TIsoEntry{};
   entry.Extent = Le32(p + 2);

@@ -73,8 +73,9 @@ TResult<TCopyListing> TImageCopy::ListDirectory(const std::string& dir) {
       listing.Directories.push_back(entry.Name);
     }
   }
+  using TFile = TCopyListing::TFile;
   std::sort(listing.Files.begin(), listing.Files.end(),
-            [](const TCopyListing::TFile& a, const TCopyListing::TFile& b) { return a.Name < b.Name; });
+            [](const TFile& a, const TFile& b) { return a.Name < b.Name; });
   std::sort(listing.Directories.begin(), listing.Directories.end());
   FFilesDir = dir;
   return listing;

@@ -32,7 +32,8 @@ namespace {
 
 class TQuietProgress : public TCopyProgress {
  public:
-  void FileStarted(const std::string&, const std::string&, const std::string&, std::int64_t) override {}
+  void FileStarted(const std::string&, const std::string&, const std::string&,
+                   std::int64_t) override {}
   void Advance(std::int64_t) override {}
   void HandlePendingEvents() override {}
   bool Cancelled() const override { return false; }
@@ -61,7 +62,8 @@ std::map<std::string, std::tuple<std::string, std::int64_t>> TreeOf(const std::s
 }
 
 // The program folder: a few files, a sub-folder, a file of several MB, an empty file, Polish
-// letters in a name, a hidden file (copied) and a hidden folder (not copied).
+// letters in a name, a hidden file (copied) and a hidden folder (not copied), a folder the mount
+// has to list.
 void MakeProgram(const TTempTree& tree) {
   tree.File("disc/PROG/setup.exe", "MZ setup");
   tree.File("disc/PROG/czytaj.txt", "Czytaj mnie\r\n");
@@ -70,9 +72,27 @@ void MakeProgram(const TTempTree& tree) {
   tree.File("disc/PROG/.ukryty", "ukryty plik");
   tree.File("disc/PROG/.ukryty_katalog/x", "nie kopiowany");
   tree.File("disc/PROG/pusty", "");
+  // Given a name the image's reader leaves to the mount (see NameLeftToTheMount), its folder is
+  // listed and copied through the mount.
+  tree.File("disc/PROG/INNE/wersja_2.txt", "wersja 2");
+  tree.File("disc/PROG/INNE/POD/d.txt", "d");
   std::string large(5 * 1024 * 1024 + 123, '\0');
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7919) >> 5);
   tree.File("disc/PROG/duzy.cab", large);
+}
+
+// Gives the Joliet record "wersja_2.txt" the name "wersja;2.txt" (a version, as some writers
+// give, where xorriso writes none); false when the name is not there.
+bool NameLeftToTheMount(const std::string& imagePath) {
+  std::string bytes = ReadBytes(imagePath);
+  std::string from, to;
+  for (const char c : std::string("wersja_2.txt")) from += std::string{'\0', c};
+  for (const char c : std::string("wersja;2.txt")) to += std::string{'\0', c};
+  const size_t at = bytes.find(from);
+  if (at == std::string::npos) return false;
+  bytes.replace(at, to.size(), to);
+  std::ofstream(imagePath, std::ios::binary | std::ios::trunc) << bytes;
+  return true;
 }
 
 // True while this process holds a descriptor of Path or of anything under it.
@@ -93,6 +113,7 @@ TEST(ImageCopy, ProgramFolderFromTheImageIsWhatTheMountShows) {
   if (const std::string why = MakeIsoImage(tree.Path("disc"), image, "PROG"); !why.empty()) {
     GTEST_SKIP() << why;
   }
+  ASSERT_TRUE(NameLeftToTheMount(image));
   auto mounted = MountDiscImage(image, {std::make_shared<TFuseImageMounter>()});
   ASSERT_TRUE(mounted) << mounted.Error().Message;
   const std::string disc = mounted.Value().MountPoint() + "/";
@@ -111,6 +132,8 @@ TEST(ImageCopy, ProgramFolderFromTheImageIsWhatTheMountShows) {
   const auto expected = TreeOf(tree.Path("mount/"));
   EXPECT_EQ(expected.count("DANE/GŁĘBIEJ/źdźbło ćma.txt"), 1u);
   EXPECT_EQ(expected.count(".ukryty"), 1u);
+  EXPECT_EQ(expected.count("INNE/wersja;2.txt"), 1u);
+  EXPECT_EQ(expected.count("INNE/POD/d.txt"), 1u);
   EXPECT_EQ(std::get<0>(expected.at("duzy.cab")).size(), 5u * 1024 * 1024 + 123);
   EXPECT_TRUE(TreeOf(tree.Path("image/")) == expected);
   // Nothing of the image or the mount is held: the disc can go.
