@@ -271,7 +271,9 @@ int main(int argc, char** argv) {
   const std::string treeSource = tree.string() + "/";
   const std::string target = out.string() + "/";
 
+  // The disc's root is given, as the copy command gives it: no link may lead off it.
   TCopyParams treeParams{treeSource, target, 0};
+  treeParams.DiscRoot = (kWork / "disc").string() + "/";
   for (const auto& entry : fs::recursive_directory_iterator(tree)) {
     if (entry.is_regular_file()) treeParams.CopySize += static_cast<std::int64_t>(entry.file_size());
   }
@@ -306,7 +308,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string imageDisc = mounted.Value().MountPoint();
-  const TCopyParams imageTreeParams{imageDisc + "/TREE/", target, treeParams.CopySize};
+  TCopyParams imageTreeParams{imageDisc + "/TREE/", target, treeParams.CopySize};
+  imageTreeParams.DiscRoot = imageDisc + "/";
   const TCopyParams imageArchiveParams{imageDisc + "/ARCHIWUM.ZIP", target, 0};
   const std::vector<TContender> imageContenders = {
       [&] { return TimeWindow(treeParams, "tree from the folder"); },

@@ -16,8 +16,8 @@ constexpr std::uint64_t kImageDevice = 1;
 
 }  // namespace
 
-TImageCopy::TImageCopy(TIsoImage image, std::string mountPoint, std::string discRoot)
-    : FImage(std::move(image)), FMountPoint(std::move(mountPoint)), FMount(std::move(discRoot)) {}
+TImageCopy::TImageCopy(TIsoImage image, std::string mountPoint, const std::string& discRoot)
+    : FImage(std::move(image)), FMountPoint(std::move(mountPoint)), FMount(discRoot) {}
 
 bool TImageCopy::FindDirectory(const std::string& dir, TIsoEntry& record) {
   if (const auto known = FDirectories.find(dir); known != FDirectories.end()) {

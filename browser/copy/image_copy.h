@@ -19,7 +19,7 @@
 class TImageCopy : public TCopyHost {
  public:
   // MountPoint: where Image is mounted (without a trailing '/'); discRoot as THostCopy's.
-  TImageCopy(TIsoImage image, std::string mountPoint, std::string discRoot);
+  TImageCopy(TIsoImage image, std::string mountPoint, const std::string& discRoot);
 
   TResult<TCopyListing> ListDirectory(const std::string& dir) override;
   TStatus CreateDirectoryWithParents(const std::string& dir) override;
