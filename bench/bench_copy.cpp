@@ -8,8 +8,7 @@
 //     it), against the same copies from the disc as a folder.
 // The headline figure of the window is what the user waits for, from the window's creation to
 // its close: the window starts copying once it has been painted. The copy alone, from that start
-// to the close, is printed for the record. The tree from the image is read from the image file
-// itself, as the copy window does for an image mounted through FUSE. Everything lives on
+// to the close, is printed for the record. Everything lives on
 // /dev/shm, so the disk does not blur the figures, and is removed at the end. The contenders of a
 // comparison run in turn, round after round, each round beginning with the next one, so that a
 // burst of load from elsewhere on the machine falls on all of them alike; the ratios printed at
@@ -107,18 +106,15 @@ double ThreadCpuSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Notes when the copy window's start last came: a TimerCopy tick, or the call the window queues
-// after its first paint. The one that starts the copy is the last, as the window stops the timer
-// then.
+// Notes the copy window's start: a TimerCopy tick or the call its first paint queues, the last
+// while the timer runs.
 class TStartTickWatch : public QObject {
  public:
   explicit TStartTickWatch(const QTimer* timer) : FTimer(timer) {}
   TClock::time_point LastTick = TClock::now();
   bool eventFilter(QObject*, QEvent* event) override {
     const bool start = event->type() == QEvent::Timer || event->type() == QEvent::MetaCall;
-    if (start && FTimer->isActive()) {
-      LastTick = TClock::now();
-    }
+    if (start && FTimer->isActive()) LastTick = TClock::now();
     return false;
   }
 
@@ -271,9 +267,7 @@ int main(int argc, char** argv) {
   const std::string treeSource = tree.string() + "/";
   const std::string target = out.string() + "/";
 
-  // The disc's root is given, as the copy command gives it: no link may lead off it.
-  TCopyParams treeParams{treeSource, target, 0};
-  treeParams.DiscRoot = (kWork / "disc").string() + "/";
+  TCopyParams treeParams{treeSource, target, 0, true, (kWork / "disc").string() + "/"};
   for (const auto& entry : fs::recursive_directory_iterator(tree)) {
     if (entry.is_regular_file()) treeParams.CopySize += static_cast<std::int64_t>(entry.file_size());
   }
@@ -308,8 +302,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string imageDisc = mounted.Value().MountPoint();
-  TCopyParams imageTreeParams{imageDisc + "/TREE/", target, treeParams.CopySize};
-  imageTreeParams.DiscRoot = imageDisc + "/";
+  const TCopyParams imageTreeParams{imageDisc + "/TREE/", target, treeParams.CopySize, true,
+                                    imageDisc + "/"};
   const TCopyParams imageArchiveParams{imageDisc + "/ARCHIWUM.ZIP", target, 0};
   const std::vector<TContender> imageContenders = {
       [&] { return TimeWindow(treeParams, "tree from the folder"); },
