@@ -6,9 +6,13 @@
 #include "browser/copy/copy_walk.h"
 #include "browser/copy/host_copy.h"
 #include "browser/copy/image_copy.h"
+#include "browser/copy/u_kopiuj.h"
+#include "browser/ui/dialog_runner.h"
+#include "browser/ui/ext_dial.h"
 #include "platform/disc_image.h"
 #include "platform/fuse_image_mounter.h"
 #include "platform/iso_image.h"
+#include "tests/copy/copy_test_support.h"
 #include "tests/platform/disc_image_fixture.h"
 #include "tests/platform/looping_image.h"
 #include "tests/platform/temp_tree.h"
@@ -46,7 +50,7 @@ std::string ReadBytes(const std::string& path) {
 
 // Every file and folder under Dir: relative path -> its bytes and modification time (folders:
 // "/" and no time).
-std::map<std::string, std::tuple<std::string, std::int64_t>> TreeOf(const std::string& dir) {
+std::map<std::string, std::tuple<std::string, std::int64_t>> ContentsOf(const std::string& dir) {
   std::map<std::string, std::tuple<std::string, std::int64_t>> tree;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     const std::string relative = fs::relative(entry.path(), dir).string();
@@ -129,16 +133,47 @@ TEST(ImageCopy, ProgramFolderFromTheImageIsWhatTheMountShows) {
     ASSERT_EQ(result.Outcome, TCopyOutcome::Done) << result.Reason;
     EXPECT_TRUE(result.NotCopied.empty());
   }
-  const auto expected = TreeOf(tree.Path("mount/"));
+  const auto expected = ContentsOf(tree.Path("mount/"));
   EXPECT_EQ(expected.count("DANE/GŁĘBIEJ/źdźbło ćma.txt"), 1u);
   EXPECT_EQ(expected.count(".ukryty"), 1u);
   EXPECT_EQ(expected.count("INNE/wersja;2.txt"), 1u);
   EXPECT_EQ(expected.count("INNE/POD/d.txt"), 1u);
   EXPECT_EQ(std::get<0>(expected.at("duzy.cab")).size(), 5u * 1024 * 1024 + 123);
-  EXPECT_TRUE(TreeOf(tree.Path("image/")) == expected);
+  EXPECT_TRUE(ContentsOf(tree.Path("image/")) == expected);
   // Nothing of the image or the mount is held: the disc can go.
   EXPECT_FALSE(HoldsOpen(image));
   EXPECT_FALSE(HoldsOpen(mounted.Value().MountPoint()));
+  mounted.Value().Release();
+  EXPECT_FALSE(ImageMounted(image));
+}
+
+// The copy window over an image: a file that does not fit gives the copy error, and leaves
+// nothing behind; what was copied before it stays, and the image is free afterwards.
+TEST(ImageCopy, AFullDiskStopsTheCopyWindowWithTheCopyError) {
+  if (const std::string why = FuseUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  TSmallTmpfs small(64 * 1024);
+  if (!small.Mounted()) GTEST_SKIP() << small.Reason();
+  TTempTree tree;
+  tree.File("disc/GRA/A.TXT", std::string(16 * 1024, 'a'));
+  tree.File("disc/GRA/B.BIN", std::string(256 * 1024, 'b'));
+  tree.File("disc/GRA/C.TXT", "c");
+  const std::string image = tree.Path("disc.iso");
+  if (const std::string why = MakeIsoImage(tree.Path("disc"), image, "GRA"); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  auto mounted = MountDiscImage(image, {std::make_shared<TFuseImageMounter>()});
+  ASSERT_TRUE(mounted) << mounted.Error().Message;
+  const std::string disc = mounted.Value().MountPoint() + "/";
+  TCopyParams params{disc + "GRA/", small.Root() + "GRA/", 16 * 1024 + 256 * 1024 + 1, true, disc};
+  TScriptedDialogRunner runner;
+  runner.PushResult(kMrOk);
+  TfrmKopiuj form(params);
+  EXPECT_EQ(form.exec(), kMrCancel);
+  ASSERT_EQ(runner.Shown.size(), 1u);
+  EXPECT_TRUE(runner.Shown[0].Text.startsWith("Błąd: Błąd podczas kopiowania."));
+  EXPECT_TRUE(runner.Shown[0].Text.contains(QString::fromStdString(disc + "GRA/B.BIN")));
+  EXPECT_EQ(TreeOf(params.CopyTarget), std::vector<std::string>({"A.TXT"}));
+  EXPECT_FALSE(HoldsOpen(image));
   mounted.Value().Release();
   EXPECT_FALSE(ImageMounted(image));
 }
