@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -90,11 +91,15 @@ char* CopyBuffer() {
   return buffer.get();
 }
 
-// Copies what is left of the open source into the open target; errno is set when false.
-bool ReadWriteCopy(int from, int to, TPieceReporter& report) {
+// Copies what is left of the open source into the open target, at most Limit bytes (negative:
+// to its end); errno is set when false.
+bool ReadWriteCopy(int from, int to, TPieceReporter& report, std::int64_t limit) {
   char* buffer = CopyBuffer();
   for (;;) {
-    const ssize_t n = read(from, buffer, kBufferSize);
+    const std::int64_t left = limit < 0 ? std::int64_t{kBufferSize} : limit - report.Total();
+    if (left <= 0) return true;
+    const ssize_t n =
+        read(from, buffer, static_cast<size_t>(std::min<std::int64_t>(left, kBufferSize)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
@@ -137,18 +142,20 @@ TKernelCopy KernelCopy(int from, int to, off_t size, TPieceReporter& report) {
 
 // Copies the open source, whose size the stat gave, into the open target; errno is set when
 // false. A source that gives fewer bytes than its size (a file of a damaged image whose data lies
-// past the image's end reads as ending early) is a read error (EIO), not a shorter copy.
-bool CopyData(int from, int to, off_t size, TPieceReporter& report) {
+// past the image's end reads as ending early) is a read error (EIO), not a shorter copy. Bounded:
+// the source goes on past Size (a file inside a disc image), and nothing past it is copied.
+bool CopyData(int from, int to, off_t size, TPieceReporter& report, bool bounded = false) {
   // A size of 0 is an empty file or a special one whose size is not known ahead: read tells.
+  const std::int64_t limit = bounded ? size : -1;
   bool copied = true;
   if (size > 0) {
     switch (KernelCopy(from, to, size, report)) {
       case TKernelCopy::Done: break;
       case TKernelCopy::Failed: return false;
-      case TKernelCopy::Refused: copied = ReadWriteCopy(from, to, report); break;
+      case TKernelCopy::Refused: copied = ReadWriteCopy(from, to, report, limit); break;
     }
   } else {
-    copied = ReadWriteCopy(from, to, report);
+    copied = ReadWriteCopy(from, to, report, limit);
   }
   if (copied && report.Total() < size) {
     errno = EIO;
@@ -225,6 +232,28 @@ bool NameNewFile(int dir, const char* target, TNewFile& file) {
   return true;
 }
 
+// Copies Size bytes from the open From (from its position on) into a new file that becomes
+// Target in the open TargetDir, with the access and modification Times; SourcePath and
+// TargetPath are the whole paths, for the message. Bounded as CopyData.
+TStatus WriteCopy(int from, off_t size, bool bounded, const std::array<timespec, 2>& times,
+                  int targetDir, bool& unnamedRefused, const char* target,
+                  const std::string& sourcePath, const std::string& targetPath,
+                  const TCopyPieceDone& pieceDone) {
+  TNewFile file;
+  if (!OpenNewFile(targetDir, unnamedRefused, file)) {
+    return CopyError(sourcePath, targetPath, errno);
+  }
+  TPieceReporter report(pieceDone);
+  if (!CopyData(from, file.Fd.Get(), size, report, bounded)) {
+    const int error = errno;
+    if (!file.TemporaryName.empty()) unlinkat(targetDir, file.TemporaryName.c_str(), 0);
+    return CopyError(sourcePath, targetPath, error);
+  }
+  futimens(file.Fd.Get(), times.data());  // the modification time travels with the file, as it did
+  if (!NameNewFile(targetDir, target, file)) return CopyError(sourcePath, targetPath, errno);
+  return Success();
+}
+
 // Copies Source to Target, each named relative to an open directory; SourcePath and TargetPath
 // are their whole paths, for the message.
 TStatus CopyAt(int sourceDir, const char* source, int targetDir, bool& unnamedRefused,
@@ -238,18 +267,8 @@ TStatus CopyAt(int sourceDir, const char* source, int targetDir, bool& unnamedRe
     return CopyError(sourcePath, targetPath, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
 
-  TNewFile file;
-  if (!OpenNewFile(targetDir, unnamedRefused, file)) return CopyError(sourcePath, targetPath, errno);
-  TPieceReporter report(pieceDone);
-  if (!CopyData(from.Get(), file.Fd.Get(), st.st_size, report)) {
-    const int error = errno;
-    if (!file.TemporaryName.empty()) unlinkat(targetDir, file.TemporaryName.c_str(), 0);
-    return CopyError(sourcePath, targetPath, error);
-  }
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  futimens(file.Fd.Get(), times);  // the modification time travels with the file, as it did
-  if (!NameNewFile(targetDir, target, file)) return CopyError(sourcePath, targetPath, errno);
-  return Success();
+  return WriteCopy(from.Get(), st.st_size, false, {st.st_atim, st.st_mtim}, targetDir,
+                   unnamedRefused, target, sourcePath, targetPath, pieceDone);
 }
 
 }  // namespace
@@ -282,4 +301,15 @@ TStatus THostFileCopier::Copy(const std::string& source, const std::string& targ
   if (targetName == nullptr) return CopyError(source, target, errno);
   return CopyAt(FSource.Fd.Get(), sourceName, FTarget.Fd.Get(), FTarget.UnnamedFilesRefused,
                 targetName, source, target, pieceDone);
+}
+
+TStatus THostFileCopier::CopyPart(int sourceFd, std::int64_t offset, std::int64_t size,
+                                  std::int64_t modified, const std::string& source,
+                                  const std::string& target, const TCopyPieceDone& pieceDone) {
+  const char* targetName = OpenDirectoryOf(target, FTarget);
+  if (targetName == nullptr) return CopyError(source, target, errno);
+  if (lseek(sourceFd, offset, SEEK_SET) < 0) return CopyError(source, target, errno);
+  const timespec time{static_cast<time_t>(modified), 0};
+  return WriteCopy(sourceFd, size, true, {time, time}, FTarget.Fd.Get(),
+                   FTarget.UnnamedFilesRefused, targetName, source, target, pieceDone);
 }

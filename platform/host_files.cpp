@@ -48,9 +48,9 @@ using TDirIdentity = std::pair<std::uint64_t, std::uint64_t>;
 
 // path: the directories above dir, which dir may not be again. Adds dir's files to total;
 // false when goOn asked to stop.
-bool TreeSize(const std::string& dir, std::string_view mask, const std::string& discRoot,
+bool TreeSize(const std::string& dir, std::string_view mask, const TDiscRoot& discRoot,
               std::vector<TDirIdentity>& path, std::int64_t& total, const TSizeProgress& goOn) {
-  const auto listing = ListDirectory(dir, discRoot);
+  const auto listing = ListDirectoryOnDisc(dir, discRoot);
   if (!listing) return true;
   const TDirIdentity self{listing.Value().Device, listing.Value().Inode};
   if (std::find(path.begin(), path.end(), self) != path.end()) return true;
@@ -84,10 +84,17 @@ bool LinkStaysInside(const std::string& base, const char* name, const std::strin
 
 }  // namespace
 
-TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& discRoot) {
-  const std::string base = WithTrailingSlash(dir);
+TDiscRoot ResolveDiscRoot(const std::string& discRoot) {
   // A root that cannot be resolved lets no link through.
-  const std::string realRoot = discRoot.empty() ? std::string() : RealDirectory(discRoot);
+  return discRoot.empty() ? TDiscRoot{} : TDiscRoot{true, RealDirectory(discRoot)};
+}
+
+TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& discRoot) {
+  return ListDirectoryOnDisc(dir, ResolveDiscRoot(discRoot));
+}
+
+TResult<TDirListing> ListDirectoryOnDisc(const std::string& dir, const TDiscRoot& root) {
+  const std::string base = WithTrailingSlash(dir);
   DIR* handle = opendir(base.c_str());
   if (handle == nullptr) {
     const int error = errno;
@@ -122,7 +129,7 @@ TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& di
       continue;
     }
     if (fstatat(dirFd, name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
-    if (type == DT_LNK && !discRoot.empty() && !LinkStaysInside(base, name, realRoot)) {
+    if (type == DT_LNK && root.Given && !LinkStaysInside(base, name, root.Real)) {
       listing.Skipped.push_back({name, TSkipReason::LinkOffDisc});
       continue;
     }
@@ -155,7 +162,8 @@ std::int64_t DirectorySize(const std::string& pathWithOptionalMask, const std::s
   std::vector<TDirIdentity> path;
   std::int64_t total = 0;
   TreeSize(pathWithOptionalMask.substr(0, slash + 1),
-           std::string_view(pathWithOptionalMask).substr(slash + 1), discRoot, path, total, goOn);
+           std::string_view(pathWithOptionalMask).substr(slash + 1), ResolveDiscRoot(discRoot), path,
+           total, goOn);
   return total;
 }
 

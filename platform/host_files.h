@@ -53,6 +53,17 @@ struct TDirListing {
 // real target lies inside discRoot; otherwise it is skipped as LinkOffDisc.
 TResult<TDirListing> ListDirectory(const std::string& dir, const std::string& discRoot = {});
 
+// The disc's root as listings check links against, resolved once for a whole walk rather than
+// for every directory. Given false: no root, every link to a file is listed; Real empty while
+// Given: the root could not be resolved, and no link is listed.
+struct TDiscRoot {
+  bool Given = false;
+  std::string Real;  // the real path, with a trailing '/'
+};
+TDiscRoot ResolveDiscRoot(const std::string& discRoot);
+// ListDirectory with the disc's root resolved by ResolveDiscRoot.
+TResult<TDirListing> ListDirectoryOnDisc(const std::string& dir, const TDiscRoot& root);
+
 // The total size of the files under a directory. The path is a directory with a trailing '/',
 // optionally followed by a file mask ("/media/cdrom/PROGRAMY/GRA/*.*"): only files matching the
 // mask count, and the mask is carried into every sub-directory. A directory that cannot be read
@@ -96,6 +107,12 @@ class THostFileCopier {
  public:
   TStatus Copy(const std::string& source, const std::string& target,
                const TCopyPieceDone& pieceDone = {});
+  // Copies Size bytes at Offset of the open SourceFd (a file's data inside a disc image) as the
+  // file Target, modified at Modified (seconds since 1970); Source names it in the message. Data
+  // that ends before Size bytes is a read error.
+  TStatus CopyPart(int sourceFd, std::int64_t offset, std::int64_t size, std::int64_t modified,
+                   const std::string& source, const std::string& target,
+                   const TCopyPieceDone& pieceDone = {});
 
  private:
   struct TOpenDirectory {

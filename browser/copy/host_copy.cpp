@@ -3,7 +3,7 @@
 #include "platform/host_files.h"
 
 TResult<TCopyListing> THostCopy::ListDirectory(const std::string& dir) {
-  auto listing = ::ListDirectory(dir, FDiscRoot);
+  auto listing = ListDirectoryOnDisc(dir, FDiscRoot);
   if (!listing) return listing.Error();
   TCopyListing result;
   result.Device = listing.Value().Device;

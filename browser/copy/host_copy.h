@@ -9,12 +9,11 @@
 #include "platform/host_files.h"
 
 #include <string>
-#include <utility>
 
 class THostCopy : public TCopyHost {
  public:
   // discRoot: the disc's root (trailing '/'), which no followed link may leave.
-  explicit THostCopy(std::string discRoot) : FDiscRoot(std::move(discRoot)) {}
+  explicit THostCopy(const std::string& discRoot) : FDiscRoot(ResolveDiscRoot(discRoot)) {}
 
   TResult<TCopyListing> ListDirectory(const std::string& dir) override;
   TStatus CreateDirectoryWithParents(const std::string& dir) override;
@@ -22,6 +21,6 @@ class THostCopy : public TCopyHost {
                    const std::function<bool(std::int64_t copied)>& pieceDone) override;
 
  private:
-  std::string FDiscRoot;
+  TDiscRoot FDiscRoot;  // resolved once for the walk
   THostFileCopier FCopier;
 };

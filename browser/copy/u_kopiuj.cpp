@@ -5,7 +5,7 @@
 #include "browser/copy/copy_labels.h"
 #include "browser/copy/copy_messages.h"
 #include "browser/copy/copy_paths.h"
-#include "browser/copy/host_copy.h"
+#include "browser/copy/image_copy.h"
 #include "browser/copy/password_dialog.h"
 #include "browser/ui/dialog_runner.h"
 #include "browser/ui/ext_dial.h"
@@ -137,7 +137,15 @@ TfrmKopiuj::~TfrmKopiuj() = default;
 
 bool TfrmKopiuj::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) FormActivate();
-  return QDialog::event(event);
+  const bool handled = QDialog::event(event);
+  // The first tick comes as soon as the window has been painted: the copy waits for the window
+  // to be on the screen, not for the timer's interval. Where no paint comes (a window that is not
+  // exposed), the timer's tick starts it.
+  if (event->type() == QEvent::Paint && FStartPending && !FStartQueued) {
+    FStartQueued = true;
+    QMetaObject::invokeMethod(this, &TfrmKopiuj::TimerCopyTimer, Qt::QueuedConnection);
+  }
+  return handled;
 }
 
 void TfrmKopiuj::FormActivate() {
@@ -274,8 +282,12 @@ bool TfrmKopiuj::CopyTree() {
   SetProgressRange(FCopy.CopySize);
   FUnzipMode = false;
   ShowPlaces(lblLokalV, HostText(FCopy.CopySource), HostText(FCopy.CopyTarget));
-  THostCopy host(FCopy.DiscRoot);
-  const TCopyWalkResult result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, host, *this);
+  TCopyWalkResult result;
+  {
+    // The host (and with it an image it reads) goes before the messages: the disc is free then.
+    const std::unique_ptr<TCopyHost> host = MakeCopyHost(FCopy.CopySource, FCopy.DiscRoot);
+    result = CopyDirectory(FCopy.CopySource, FCopy.CopyTarget, *host, *this);
+  }
   SetProgressPosition(FProgress);
   if (result.Outcome == TCopyOutcome::Failed) {
     ShowErrorReport(QStringLiteral("Błąd: Błąd podczas kopiowania.") + kCr + kCr +

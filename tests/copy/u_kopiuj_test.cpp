@@ -213,6 +213,46 @@ TEST_F(CopyWindow, AProgressOverTwoGibibytesIsScaledIntoTheBar) {
   EXPECT_GT(maximum, 1'000'000'000);  // neither negative nor wrapped
 }
 
+// Counts the events of one kind that an object receives.
+class TEventCount : public QObject {
+ public:
+  explicit TEventCount(QEvent::Type type) : FType(type) {}
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == FType) ++Count;
+    return false;
+  }
+
+ private:
+  QEvent::Type FType;
+};
+
+// The copy starts once the window is on the screen, painted, and without waiting for the timer's
+// interval; the timer's later ticks change nothing.
+TEST_F(CopyWindow, TheCopyStartsRightAfterTheWindowIsPainted) {
+  Disc.File("GRA/GRA.EXE", "x");
+  Params.CopySize = 1;
+  TEventCount paints(QEvent::Paint);
+  TEventCount ticks(QEvent::Timer);
+  bool visible = false;
+  int paintsBefore = 0;
+  int ticksBefore = -1;
+  const TCopyRun run = RunCopy(Params, [&](TfrmKopiuj& form) {
+    form.installEventFilter(&paints);
+    form.TimerCopy->installEventFilter(&ticks);
+    QObject::connect(&form, &TfrmKopiuj::CopyingFile, [&] {
+      visible = form.isVisible();
+      paintsBefore = paints.Count;
+      ticksBefore = ticks.Count;
+    });
+  });
+  EXPECT_EQ(run.Result, kMrOk);
+  EXPECT_TRUE(visible);
+  EXPECT_GT(paintsBefore, 0);
+  EXPECT_EQ(ticksBefore, 0);
+  EXPECT_EQ(ReadFileText(Params.CopyTarget + "GRA.EXE"), "x");
+}
+
 TEST_F(CopyWindow, EscapeBeforeTheFirstTickCopiesNothing) {
   Disc.File("GRA/GRA.EXE", "x");
   Params.CopySize = 1;
