@@ -3,10 +3,11 @@
 
 usage: make_shelf_discs.py SHELFDIR VEXA_DISC WORKDIR OUTDIR
 
-Each folder of SHELFDIR (categories1.tsv, programs1.tsv, disc.tsv) becomes a disc in WORKDIR
-(`vexa-disc build`, and a small file for each program it runs), and that disc an image in
-OUTDIR named vexa-FOLDER.iso, made with xorriso. Their titles are the disc names that the demo
-disc's archive index uses, so its rows open them from the shelf.
+Each folder of SHELFDIR (categories1.tsv, programs1.tsv, disc.tsv, and archive.tsv: the index
+of earlier discs that every disc carries, without which the browser does not open it) becomes a
+disc in WORKDIR (`vexa-disc build`, and a small file for each program it runs), and that disc
+an image in OUTDIR named vexa-FOLDER.iso, made with xorriso. Their titles are the disc names
+that the demo disc's archive index uses, so its rows open them from the shelf.
 """
 import os
 import shutil

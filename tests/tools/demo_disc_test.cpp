@@ -8,6 +8,8 @@
 #include "browser/catalogue/str_base.h"
 #include "browser/search/arch.h"
 #include "base/code_page.h"
+#include "shelf/disc_record.h"
+#include "shelf/disc_source.h"
 #include "tests/scratch_dir.h"
 #include "tests/tools/vexa_disc_run.h"
 
@@ -65,6 +67,24 @@ TEST(DemoDisc, ArchiveIndexLoads) {
   ASSERT_TRUE(loaded.Value());
   EXPECT_EQ(archive.ArchiveLastIndex(), 2999);
   EXPECT_EQ(archive.ArchiveEntries()[0].ProgramName, "Edytor Tekstu");
+}
+
+// The shelf's demo images (made when xorriso is there): each carries a catalogue and the index of
+// earlier discs, without which the browser refuses a disc, and the second one's index names the
+// first one's programs, so that "Otwórz płytę z półki" has a row to open.
+TEST(DemoDisc, TheShelfsDemoImagesCarryWhatTheBrowserNeeds) {
+  const fs::path shelf = VEXA_BINARY_DIR "/demo-shelf";
+  if (!fs::exists(shelf / "vexa-nr11-2000.iso")) GTEST_SKIP() << "no demo images (no xorriso)";
+  for (const char* name : {"vexa-nr11-2000.iso", "vexa-nr12-2000.iso"}) {
+    SCOPED_TRACE(name);
+    auto files = ReadIsoImage((shelf / name).string());
+    ASSERT_TRUE(files) << files.Error().Message;
+    EXPECT_FALSE(files.Value().Archive.empty());
+    auto record = ParseDiscFiles(files.Value());
+    ASSERT_TRUE(record) << record.Error().Message;
+    EXPECT_GE(record.Value().Programs.size(), 2u);
+    EXPECT_GE(record.Value().Archive.size(), 3u);
+  }
 }
 
 // The build checks the demo disc already; this says why when it fails.
