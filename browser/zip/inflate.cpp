@@ -214,27 +214,77 @@ bool TZipUnit::ReadCodeLengths(int total) {
 // ---------------------------------------------------------------------------------------------
 // InflateCodes: the symbols of one Huffman block.
 //
-// The loop keeps the input in a 64-bit bit buffer (libdeflate's branchless refill): bitBuf
-// holds bitsLeft valid bits, `in` points at the first byte not yet loaded, and the consumed
-// position is (in - InBuf) * 8 - bitsLeft. After a refill bitsLeft >= 56, enough for the
-// longest symbol: 15 + 5 length bits and 15 + 13 distance bits.
+// The input sits in a 64-bit bit buffer: bitBuf holds bitsLeft valid bits, `in` points at the
+// first byte not yet loaded, and the consumed position is (in - InBuf) * 8 - bitsLeft. A refill
+// loads the 8 bytes at `in` unaligned and without a branch, and leaves bitsLeft >= 56: enough for
+// three literals (3 * 15 bits) or one match (15 + 5 length bits, 15 + 13 distance bits).
 //
 // On entry: InPos < InLimit, BitPos 0..7, OutPos < kOutWinSize + 258. Each iteration first
-// flushes a full window, then refills InBuf through RefillInput when the consumed position has
-// reached InLimit (the only point where progress and break are honoured), so a refill of the bit
-// buffer never reads past InLen. Until then 16 valid bytes lie ahead of the consumed position, so
-// the 8-byte load at `in` (at most 8 bytes ahead of it) stays inside the valid data.
-// A match copy may write up to 15 bytes past its end in 8-byte steps; it starts below kOutWinSize
-// and is at most 258 long, which the 512 spare bytes of OutWin take.
+// flushes a full window, so it starts below kOutWinSize and writes at most two literals and a
+// match of 258 with up to 15 bytes of overshoot: the 512 spare bytes of OutWin take that. While
+// `in` lies below InLimit, 16 valid bytes follow it, so an iteration's two refills (the second
+// after literals, before a match; `in` moves at most 7 bytes a refill) stay inside InLen. Near
+// InLimit an iteration refills once (at most 8 bytes past the consumed position, still inside
+// the valid data) and then decodes InBuf anew through RefillInput once the consumed position has
+// reached InLimit; that is the only point where progress and break are honoured.
 // On exit (end of block, damaged data, or an error): InPos/BitPos at the consumed position,
 // OutPos behind the last byte decoded.
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+inline void CopyWord(uint8_t* dst, const uint8_t* src) {
+  uint64_t v;
+  std::memcpy(&v, src, 8);
+  std::memcpy(dst, &v, 8);
+}
+
+// Copies a match of length >= 3 from dist bytes back; may write up to 15 bytes past its end.
+// A source that overlaps the destination repeats its first dist bytes, as Deflate means it.
+inline void CopyMatch(uint8_t* dst, uint32_t dist, uint32_t length) {
+  const uint8_t* src = dst - dist;
+  uint8_t* const end = dst + length;
+  if (dist >= 16) {
+    do {
+      std::memcpy(dst, src, 16);
+      dst += 16;
+      src += 16;
+    } while (dst < end);
+  } else if (dist >= 8) {
+    // Each word is read after the one before it was written: a source 8..15 bytes back sees it.
+    do {
+      CopyWord(dst, src);
+      CopyWord(dst + 8, src + 8);
+      dst += 16;
+      src += 16;
+    } while (dst < end);
+  } else if (dist == 1) {
+    const uint64_t v = uint64_t(*src) * 0x0101010101010101ull;
+    do {
+      std::memcpy(dst, &v, 8);
+      std::memcpy(dst + 8, &v, 8);
+      dst += 16;
+    } while (dst < end);
+  } else {
+    // dist 2..7: each word read ends dist bytes before its write, so its first dist bytes are
+    // final; the step advances by those.
+    do {
+      CopyWord(dst, src);
+      dst += dist;
+      src += dist;
+    } while (dst < end);
+  }
+}
+
+}  // namespace
+
 bool TZipUnit::InflateCodes() {
+  constexpr uint32_t kLitMask = (1u << kLitLenPrimaryBits) - 1;
+  constexpr uint32_t kDistMask = (1u << kDistPrimaryBits) - 1;
   const uint32_t* const litPrimary = FTables.LitLenPrimary;
-  const uint32_t(*const litPool)[1 << kSecondaryBits] = FTables.LitLenPool;
+  const uint32_t(*const litPool)[1 << kLitLenSecondaryBits] = FTables.LitLenPool;
   const uint32_t* const distPrimary = FTables.DistPrimary;
-  const uint32_t(*const distPool)[1 << kSecondaryBits] = FTables.DistPool;
+  const uint32_t(*const distPool)[1 << kDistSecondaryBits] = FTables.DistPool;
   uint8_t* const win = OutWin;
 
   const uint8_t* in = nullptr;
@@ -257,6 +307,20 @@ bool TZipUnit::InflateCodes() {
     BitPos = int32_t(consumed & 7);
     OutPos = int32_t(outPos);
   };
+  auto refill = [&] {
+    bitBuf |= ReadLe64(in) << bitsLeft;
+    in += (63 - bitsLeft) >> 3;
+    bitsLeft |= 56;
+  };
+  auto consume = [&](uint32_t entry) {
+    bitBuf >>= (entry & 0xFF);
+    bitsLeft -= (entry & 0xFF);
+  };
+  auto litEntry = [&] {
+    const uint32_t e = litPrimary[bitBuf & kLitMask];
+    if (!(e & kEntrySubtable)) return e;
+    return litPool[e >> 16][(bitBuf >> kLitLenPrimaryBits) & ((1u << kLitLenSecondaryBits) - 1)];
+  };
 
   loadInput();
   for (;;) {
@@ -276,39 +340,46 @@ bool TZipUnit::InflateCodes() {
         loadInput();
       }
     }
-    bitBuf |= ReadLe64(in) << bitsLeft;
-    in += (63 - bitsLeft) >> 3;
-    bitsLeft |= 56;
+    refill();
 
-    uint32_t e = litPrimary[bitBuf & ((1u << kPrimaryBits) - 1)];
-    if (e & kEntrySubtable) e = litPool[e >> 16][(bitBuf >> kPrimaryBits) & 63];
-    bitBuf >>= (e & 0xFF);
-    bitsLeft -= (e & 0xFF);
+    uint32_t e = litEntry();
     if (e & kEntryLiteral) {
+      consume(e);
       win[outPos++] = uint8_t(e >> 16);
-      continue;
+      e = litEntry();
+      if (e & kEntryLiteral) {
+        consume(e);
+        win[outPos++] = uint8_t(e >> 16);
+        e = litEntry();
+        if (e & kEntryLiteral) {
+          consume(e);
+          win[outPos++] = uint8_t(e >> 16);
+          continue;
+        }
+      }
+      // A length's bits may not all be loaded: near InLimit the next iteration decodes it.
+      if (in >= inEnd) continue;
+      refill();
     }
+    uint64_t bits = bitBuf;
+    consume(e);
     if (!(e & kEntryBase)) {
       saveState();
       return (e & kEntryEnd) != 0;  // end of block, or no code: damaged
     }
-    uint32_t extra = (e >> 12) & 15;
-    const uint32_t length = (e >> 16) + uint32_t(bitBuf & ((1u << extra) - 1));
-    bitBuf >>= extra;
-    bitsLeft -= extra;
+    const uint32_t length = (e >> 16) + EntryExtra(e, bits);
 
-    uint32_t d = distPrimary[bitBuf & ((1u << kPrimaryBits) - 1)];
-    if (d & kEntrySubtable) d = distPool[d >> 16][(bitBuf >> kPrimaryBits) & 63];
+    uint32_t d = distPrimary[bitBuf & kDistMask];
+    if (d & kEntrySubtable) {
+      d = distPool[d >> 16][(bitBuf >> kDistPrimaryBits) & ((1u << kDistSecondaryBits) - 1)];
+    }
     if (!(d & kEntryBase)) {
       saveState();
       return false;  // no code, or distance symbol 30/31
     }
-    bitBuf >>= (d & 0xFF);
-    bitsLeft -= (d & 0xFF);
-    extra = (d >> 12) & 15;
-    const uint32_t dist = (d >> 16) + uint32_t(bitBuf & ((1u << extra) - 1));
-    bitBuf >>= extra;
-    bitsLeft -= extra;
+    bits = bitBuf;
+    consume(d);
+    const uint32_t dist = (d >> 16) + EntryExtra(d, bits);
 
     // Until the first slide OutPos counts this entry's bytes; afterwards at least 32768 bytes of
     // this entry lie behind it. So dist > outPos exactly when the match reaches before the
@@ -317,28 +388,7 @@ bool TZipUnit::InflateCodes() {
       saveState();
       return false;
     }
-    uint8_t* dst = win + outPos;
-    const uint8_t* src = dst - dist;
-    uint8_t* const end = dst + length;
+    CopyMatch(win + outPos, dist, length);
     outPos += length;
-    if (dist >= 16) {
-      do {
-        std::memcpy(dst, src, 16);
-        dst += 16;
-        src += 16;
-      } while (dst < end);
-    } else if (dist >= 8) {
-      do {
-        std::memcpy(dst, src, 8);
-        dst += 8;
-        src += 8;
-      } while (dst < end);
-    } else if (dist == 1) {
-      std::memset(dst, *src, length);
-    } else {
-      do {
-        *dst++ = *src++;
-      } while (dst < end);
-    }
   }
 }
