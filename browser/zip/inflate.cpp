@@ -85,76 +85,6 @@ void TZipUnit::Inflate() {
   }
 }
 
-// A stored block that lies whole in InBuf is written from InBuf straight to the file and kept
-// there as a piece of the history; OutWin gets the history's last 32 KiB only when it is written
-// next or InBuf moves on (SyncHistory). A block that reaches past the buffered data goes through
-// OutWin.
-bool TZipUnit::InflateStored() {
-  AlignToByte();
-  if (InPos >= InLimit && !RefillInput()) return false;
-  uint32_t left = ReadLe16(InBuf + InPos);
-  InPos += 4;  // LEN and NLEN; NLEN is not compared
-  if (left > 0 && InLimit - InPos < int32_t(left) && !RefillInput()) return false;
-  if (InLimit - InPos >= int32_t(left)) {
-    if (OutPos != FlushStart && !FlushOutput()) return false;
-    if (!EmitBytes(InBuf + InPos, int32_t(left))) return false;
-    AddStoredPiece(InPos, int32_t(left));
-    InPos += int32_t(left);
-    return true;
-  }
-  SyncHistory();
-  while (left > 0) {
-    if (InPos >= InLimit && !RefillInput()) return false;
-    if (OutPos >= kOutWinSize && !FlushOutput()) return false;
-    uint32_t n = left;
-    if (n > uint32_t(InLimit - InPos)) n = uint32_t(InLimit - InPos);
-    if (n > uint32_t(kOutWinSize - OutPos)) n = uint32_t(kOutWinSize - OutPos);
-    std::memcpy(OutWin + OutPos, InBuf + InPos, n);
-    InPos += int32_t(n);
-    OutPos += int32_t(n);
-    left -= n;
-  }
-  if (TotalOut + (OutPos - FlushStart) >= FEntrySize) return FlushOutput();
-  return true;
-}
-
-// Pieces older than the history's last 32 KiB are dropped; a full list is copied out first.
-void TZipUnit::AddStoredPiece(int32_t start, int32_t size) {
-  if (size == 0) return;
-  if (FStoredPieceCount == kMaxStoredPieces) SyncHistory();
-  FStoredPieces[FStoredPieceCount++] = {start, size};
-  FStoredPieceBytes += size;
-  while (FStoredPieceBytes - FStoredPieces[0].Size >= kHistory) {
-    FStoredPieceBytes -= FStoredPieces[0].Size;
-    --FStoredPieceCount;
-    std::memmove(FStoredPieces, FStoredPieces + 1, sizeof(TStoredPiece) * size_t(FStoredPieceCount));
-  }
-}
-
-// Brings OutWin up to the output: its last 32 KiB (or all the entry's bytes, while there are
-// fewer) end at OutPos, as the match copies expect. Until then the pieces' bytes are the newest.
-void TZipUnit::SyncHistory() {
-  if (FStoredPieceCount == 0) return;
-  int32_t skip = 0;  // of the oldest piece, when the pieces hold more than the history
-  int32_t keep = 0;  // bytes of OutWin kept before the pieces
-  if (FStoredPieceBytes >= kHistory) {
-    skip = int32_t(FStoredPieceBytes - kHistory);
-  } else {
-    keep = std::min<int32_t>(OutPos, kHistory - int32_t(FStoredPieceBytes));
-    std::memmove(OutWin, OutWin + OutPos - keep, size_t(keep));
-  }
-  int32_t at = keep;
-  for (int i = 0; i < FStoredPieceCount; ++i) {
-    const int32_t from = i == 0 ? skip : 0;
-    const int32_t n = FStoredPieces[i].Size - from;
-    std::memcpy(OutWin + at, InBuf + FStoredPieces[i].Start + from, size_t(n));
-    at += n;
-  }
-  OutPos = FlushStart = at;
-  FStoredPieceCount = 0;
-  FStoredPieceBytes = 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Dynamic block header: HLIT, HDIST, HCLEN, the code-length code, then the HLIT + HDIST code
 // lengths into FTables.Lengths.
@@ -219,14 +149,14 @@ bool TZipUnit::ReadCodeLengths(int total) {
 // loads the 8 bytes at `in` unaligned and without a branch, and leaves bitsLeft >= 56: enough for
 // three literals (3 * 15 bits) or one match (15 + 5 length bits, 15 + 13 distance bits).
 //
-// On entry: InPos < InLimit, BitPos 0..7, OutPos < kOutWinSize + 258. Each iteration first
-// flushes a full window, so it starts below kOutWinSize and writes at most two literals and a
-// match of 258 with up to 15 bytes of overshoot: the 512 spare bytes of OutWin take that. While
-// `in` lies below InLimit, 16 valid bytes follow it, so an iteration's two refills (the second
-// after literals, before a match; `in` moves at most 7 bytes a refill) stay inside InLen. Near
-// InLimit an iteration refills once (at most 8 bytes past the consumed position, still inside
-// the valid data) and then decodes InBuf anew through RefillInput once the consumed position has
-// reached InLimit; that is the only point where progress and break are honoured.
+// On entry: InPos < InLimit, BitPos 0..7, OutPos < kOutWinSize + 258. The outer loop flushes a
+// full window and, once the consumed position has reached InLimit, reads InBuf anew through
+// RefillInput: the only point where progress and break are honoured. The inner loop goes on from
+// step to step while the window has room for the last match, so every step starts below
+// kOutWinSize and writes at most two literals and a match of 258 with up to 15 bytes of
+// overshoot: the 512 spare bytes of OutWin take that. A refill is made with `in` below InLimit,
+// where 16 valid bytes follow it, or (the outer loop's, near InLimit) with the consumed position
+// below InLimit and `in` at most 8 bytes past it: either way the load stays inside InLen.
 // On exit (end of block, damaged data, or an error): InPos/BitPos at the consumed position,
 // OutPos behind the last byte decoded.
 // ---------------------------------------------------------------------------------------------
@@ -360,12 +290,10 @@ inline __attribute__((always_inline)) bool TZipUnit::InflateCodesLoop() {
       }
     }
     refill();
-
     uint32_t e = litEntry();
-    if (e & kEntryLiteral) {
-      consume(e);
-      win[outPos++] = uint8_t(e >> 16);
-      e = litEntry();
+    // Steps follow one another here while the window and the input have room; the next entry is
+    // looked up before a match is copied, so its load overlaps the copy.
+    for (;;) {
       if (e & kEntryLiteral) {
         consume(e);
         win[outPos++] = uint8_t(e >> 16);
@@ -373,41 +301,53 @@ inline __attribute__((always_inline)) bool TZipUnit::InflateCodesLoop() {
         if (e & kEntryLiteral) {
           consume(e);
           win[outPos++] = uint8_t(e >> 16);
-          continue;
+          e = litEntry();
+          if (e & kEntryLiteral) {
+            consume(e);
+            win[outPos++] = uint8_t(e >> 16);
+            break;
+          }
         }
+        // A length's bits may not all be loaded: near InLimit the outer loop decodes it.
+        if (in >= inEnd) break;
+        refill();
       }
-      // A length's bits may not all be loaded: near InLimit the next iteration decodes it.
-      if (in >= inEnd) continue;
+      uint64_t bits = bitBuf;
+      consume(e);
+      if (!(e & kEntryBase)) {
+        saveState();
+        return (e & kEntryEnd) != 0;  // end of block, or no code: damaged
+      }
+      const uint32_t length = (e >> 16) + EntryExtra(e, bits);
+
+      uint32_t d = distPrimary[bitBuf & kDistMask];
+      if (d & kEntrySubtable) {
+        d = distPool[d >> 16][(bitBuf >> kDistPrimaryBits) & ((1u << kDistSecondaryBits) - 1)];
+      }
+      if (!(d & kEntryBase)) {
+        saveState();
+        return false;  // no code, or distance symbol 30/31
+      }
+      bits = bitBuf;
+      consume(d);
+      const uint32_t dist = (d >> 16) + EntryExtra(d, bits);
+
+      // Until the first slide OutPos counts this entry's bytes; afterwards at least 32768 bytes
+      // of this entry lie behind it. So dist > outPos exactly when the match reaches before the
+      // entry's first byte (another entry's leftovers in the window are never copied).
+      if (dist > outPos) {
+        saveState();
+        return false;
+      }
+      if (in >= inEnd || outPos + length >= uint32_t(kOutWinSize)) {
+        CopyMatch(win + outPos, dist, length);
+        outPos += length;
+        break;
+      }
       refill();
+      e = litEntry();
+      CopyMatch(win + outPos, dist, length);
+      outPos += length;
     }
-    uint64_t bits = bitBuf;
-    consume(e);
-    if (!(e & kEntryBase)) {
-      saveState();
-      return (e & kEntryEnd) != 0;  // end of block, or no code: damaged
-    }
-    const uint32_t length = (e >> 16) + EntryExtra(e, bits);
-
-    uint32_t d = distPrimary[bitBuf & kDistMask];
-    if (d & kEntrySubtable) {
-      d = distPool[d >> 16][(bitBuf >> kDistPrimaryBits) & ((1u << kDistSecondaryBits) - 1)];
-    }
-    if (!(d & kEntryBase)) {
-      saveState();
-      return false;  // no code, or distance symbol 30/31
-    }
-    bits = bitBuf;
-    consume(d);
-    const uint32_t dist = (d >> 16) + EntryExtra(d, bits);
-
-    // Until the first slide OutPos counts this entry's bytes; afterwards at least 32768 bytes of
-    // this entry lie behind it. So dist > outPos exactly when the match reaches before the
-    // entry's first byte (another entry's leftovers in the window are never copied).
-    if (dist > outPos) {
-      saveState();
-      return false;
-    }
-    CopyMatch(win + outPos, dist, length);
-    outPos += length;
   }
 }
