@@ -45,13 +45,27 @@ uint32_t WithCodeLength(uint32_t entry, int length) {
   return entry == 0 ? 0 : entry + uint32_t(length) + (uint32_t(length) << 12);
 }
 
-uint32_t ReverseBits(uint32_t code, int length) {
-  uint32_t r = 0;
-  for (int i = 0; i < length; ++i) {
-    r = (r << 1) | (code & 1);
-    code >>= 1;
+struct TReversedBytes {
+  uint8_t Of[256];
+};
+
+constexpr TReversedBytes MakeReversedBytes() {
+  TReversedBytes t{};
+  for (int b = 0; b < 256; ++b) {
+    int r = 0;
+    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1) << (7 - i);
+    t.Of[b] = uint8_t(r);
   }
-  return r;
+  return t;
+}
+
+constexpr TReversedBytes kReversedBytes = MakeReversedBytes();
+
+// The low `length` bits of code (a code of at most 15 bits) in reverse order.
+uint32_t ReverseBits(uint32_t code, int length) {
+  const uint32_t r =
+      (uint32_t(kReversedBytes.Of[code & 0xFF]) << 8) | kReversedBytes.Of[(code >> 8) & 0xFF];
+  return r >> (16 - length);
 }
 
 }  // namespace
