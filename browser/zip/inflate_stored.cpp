@@ -17,7 +17,7 @@ bool TZipUnit::InflateStored() {
   if (left > 0 && InLimit - InPos < int32_t(left) && !RefillInput()) return false;
   if (InLimit - InPos >= int32_t(left)) {
     if (OutPos != FlushStart && !FlushOutput()) return false;
-    if (!EmitBytes(InBuf + InPos, int32_t(left))) return false;
+    if (!EmitBytes(InBuf + InPos, int32_t(left), true)) return false;
     AddStoredPiece(InPos, int32_t(left));
     InPos += int32_t(left);
     return true;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -192,6 +193,38 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     }
     data += n;
     size -= size_t(n);
+  }
+  return true;
+}
+
+bool WriteAllPieces(int fd, const TWritePiece* pieces, int count) {
+  constexpr int kMaxVectors = 64;
+  iovec vectors[kMaxVectors];
+  int first = 0;
+  size_t skip = 0;  // bytes of pieces[first] already written
+  while (first < count) {
+    int n = 0;
+    for (; n < kMaxVectors && first + n < count; ++n) {
+      const size_t from = n == 0 ? skip : 0;
+      vectors[n].iov_base = const_cast<uint8_t*>(pieces[first + n].Data + from);
+      vectors[n].iov_len = pieces[first + n].Size - from;
+    }
+    ssize_t written = ::writev(fd, vectors, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = ENOSPC;  // nothing written and no error: no room
+      return false;
+    }
+    // A short write ends inside some piece: go on from there.
+    while (first < count && size_t(written) >= pieces[first].Size - skip) {
+      written -= ssize_t(pieces[first].Size - skip);
+      skip = 0;
+      ++first;
+    }
+    skip += size_t(written);
   }
   return true;
 }
