@@ -196,8 +196,8 @@ inline void CopyMatch(uint8_t* dst, uint32_t dist, uint32_t length) {
       dst += 16;
     } while (dst < end);
   } else {
-    // dist 2..7: each word read ends dist bytes before its write, so its first dist bytes are
-    // final; the step advances by those.
+    // dist 2..7: each word is read from dist bytes before where it is written, so its first dist
+    // bytes are final; the step advances by those.
     do {
       CopyWord(dst, src);
       dst += dist;
