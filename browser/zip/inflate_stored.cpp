@@ -47,7 +47,8 @@ void TZipUnit::AddStoredPiece(int32_t start, int32_t size) {
   while (FStoredPieceBytes - FStoredPieces[0].Size >= kHistory) {
     FStoredPieceBytes -= FStoredPieces[0].Size;
     --FStoredPieceCount;
-    std::memmove(FStoredPieces, FStoredPieces + 1, sizeof(TStoredPiece) * size_t(FStoredPieceCount));
+    std::memmove(FStoredPieces, FStoredPieces + 1,
+                 sizeof(TStoredPiece) * size_t(FStoredPieceCount));
   }
 }
 

@@ -181,20 +181,8 @@ void TDestTree::Remove(std::string_view relFile) {
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;  // nothing written and no error: no room
-      return false;
-    }
-    data += n;
-    size -= size_t(n);
-  }
-  return true;
+  const TWritePiece piece{data, size};
+  return WriteAllPieces(fd, &piece, 1);
 }
 
 bool WriteAllPieces(int fd, const TWritePiece* pieces, int count) {
@@ -202,7 +190,12 @@ bool WriteAllPieces(int fd, const TWritePiece* pieces, int count) {
   iovec vectors[kMaxVectors];
   int first = 0;
   size_t skip = 0;  // bytes of pieces[first] already written
-  while (first < count) {
+  for (;;) {
+    while (first < count && pieces[first].Size == skip) {  // done, or empty
+      ++first;
+      skip = 0;
+    }
+    if (first == count) return true;
     int n = 0;
     for (; n < kMaxVectors && first + n < count; ++n) {
       const size_t from = n == 0 ? skip : 0;
@@ -226,7 +219,6 @@ bool WriteAllPieces(int fd, const TWritePiece* pieces, int count) {
     }
     skip += size_t(written);
   }
-  return true;
 }
 
 void SetDosFileTime(int fd, uint16_t dosDate, uint16_t dosTime) {

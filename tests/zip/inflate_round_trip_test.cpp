@@ -33,7 +33,9 @@ TBytes MixedData(size_t size, uint32_t seed) {
       } else if (kind == 2) {
         out.push_back(uint8_t('a' + run % 3));
       } else {
-        for (const char* w = kWords[rng() % 5]; *w && out.size() < size; ++w) out.push_back(uint8_t(*w));
+        for (const char* w = kWords[rng() % 5]; *w && out.size() < size; ++w) {
+          out.push_back(uint8_t(*w));
+        }
       }
     }
   }
