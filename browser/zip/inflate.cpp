@@ -208,26 +208,7 @@ inline void CopyMatch(uint8_t* dst, uint32_t dist, uint32_t length) {
 
 }  // namespace
 
-// Shifts by a register count are single instructions without a flags dependency with BMI2,
-// which makes the loop markedly faster; the processor is asked once.
-#if defined(__x86_64__) && defined(__GNUC__)
-namespace {
-bool HasBmi2() {
-  static const bool has = __builtin_cpu_supports("bmi2");
-  return has;
-}
-}  // namespace
-
-__attribute__((target("bmi2"))) bool TZipUnit::InflateCodesBmi2() { return InflateCodesLoop(); }
-
-bool TZipUnit::InflateCodes() { return HasBmi2() ? InflateCodesBmi2() : InflateCodesLoop(); }
-#else
-bool TZipUnit::InflateCodesBmi2() { return InflateCodesLoop(); }
-
-bool TZipUnit::InflateCodes() { return InflateCodesLoop(); }
-#endif
-
-inline __attribute__((always_inline)) bool TZipUnit::InflateCodesLoop() {
+bool TZipUnit::InflateCodes() {
   constexpr uint32_t kLitMask = (1u << kLitLenPrimaryBits) - 1;
   constexpr uint32_t kDistMask = (1u << kDistPrimaryBits) - 1;
   const uint32_t* const litPrimary = FTables.LitLenPrimary;

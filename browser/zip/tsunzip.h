@@ -175,9 +175,6 @@ class TZipUnit {
   void AddStoredPiece(int32_t start, int32_t size);
   void SyncHistory();
   bool InflateCodes();
-  // InflateCodes' loop, compiled for any x86-64 and again with BMI2 (inflate.cpp).
-  bool InflateCodesLoop();
-  bool InflateCodesBmi2();
   bool ReadDynamicHeader(int& hlit, int& hdist);
   bool ReadCodeLengths(int total);
   void AlignToByte();
