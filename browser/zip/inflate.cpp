@@ -85,76 +85,6 @@ void TZipUnit::Inflate() {
   }
 }
 
-// A stored block that lies whole in InBuf is written from InBuf straight to the file and kept
-// there as a piece of the history; OutWin gets the history's last 32 KiB only when it is written
-// next or InBuf moves on (SyncHistory). A block that reaches past the buffered data goes through
-// OutWin.
-bool TZipUnit::InflateStored() {
-  AlignToByte();
-  if (InPos >= InLimit && !RefillInput()) return false;
-  uint32_t left = ReadLe16(InBuf + InPos);
-  InPos += 4;  // LEN and NLEN; NLEN is not compared
-  if (left > 0 && InLimit - InPos < int32_t(left) && !RefillInput()) return false;
-  if (InLimit - InPos >= int32_t(left)) {
-    if (OutPos != FlushStart && !FlushOutput()) return false;
-    if (!EmitBytes(InBuf + InPos, int32_t(left))) return false;
-    AddStoredPiece(InPos, int32_t(left));
-    InPos += int32_t(left);
-    return true;
-  }
-  SyncHistory();
-  while (left > 0) {
-    if (InPos >= InLimit && !RefillInput()) return false;
-    if (OutPos >= kOutWinSize && !FlushOutput()) return false;
-    uint32_t n = left;
-    if (n > uint32_t(InLimit - InPos)) n = uint32_t(InLimit - InPos);
-    if (n > uint32_t(kOutWinSize - OutPos)) n = uint32_t(kOutWinSize - OutPos);
-    std::memcpy(OutWin + OutPos, InBuf + InPos, n);
-    InPos += int32_t(n);
-    OutPos += int32_t(n);
-    left -= n;
-  }
-  if (TotalOut + (OutPos - FlushStart) >= FEntrySize) return FlushOutput();
-  return true;
-}
-
-// Pieces older than the history's last 32 KiB are dropped; a full list is copied out first.
-void TZipUnit::AddStoredPiece(int32_t start, int32_t size) {
-  if (size == 0) return;
-  if (FStoredPieceCount == kMaxStoredPieces) SyncHistory();
-  FStoredPieces[FStoredPieceCount++] = {start, size};
-  FStoredPieceBytes += size;
-  while (FStoredPieceBytes - FStoredPieces[0].Size >= kHistory) {
-    FStoredPieceBytes -= FStoredPieces[0].Size;
-    --FStoredPieceCount;
-    std::memmove(FStoredPieces, FStoredPieces + 1, sizeof(TStoredPiece) * size_t(FStoredPieceCount));
-  }
-}
-
-// Brings OutWin up to the output: its last 32 KiB (or all the entry's bytes, while there are
-// fewer) end at OutPos, as the match copies expect. Until then the pieces' bytes are the newest.
-void TZipUnit::SyncHistory() {
-  if (FStoredPieceCount == 0) return;
-  int32_t skip = 0;  // of the oldest piece, when the pieces hold more than the history
-  int32_t keep = 0;  // bytes of OutWin kept before the pieces
-  if (FStoredPieceBytes >= kHistory) {
-    skip = int32_t(FStoredPieceBytes - kHistory);
-  } else {
-    keep = std::min<int32_t>(OutPos, kHistory - int32_t(FStoredPieceBytes));
-    std::memmove(OutWin, OutWin + OutPos - keep, size_t(keep));
-  }
-  int32_t at = keep;
-  for (int i = 0; i < FStoredPieceCount; ++i) {
-    const int32_t from = i == 0 ? skip : 0;
-    const int32_t n = FStoredPieces[i].Size - from;
-    std::memcpy(OutWin + at, InBuf + FStoredPieces[i].Start + from, size_t(n));
-    at += n;
-  }
-  OutPos = FlushStart = at;
-  FStoredPieceCount = 0;
-  FStoredPieceBytes = 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Dynamic block header: HLIT, HDIST, HCLEN, the code-length code, then the HLIT + HDIST code
 // lengths into FTables.Lengths.
@@ -214,27 +144,77 @@ bool TZipUnit::ReadCodeLengths(int total) {
 // ---------------------------------------------------------------------------------------------
 // InflateCodes: the symbols of one Huffman block.
 //
-// The loop keeps the input in a 64-bit bit buffer (libdeflate's branchless refill): bitBuf
-// holds bitsLeft valid bits, `in` points at the first byte not yet loaded, and the consumed
-// position is (in - InBuf) * 8 - bitsLeft. After a refill bitsLeft >= 56, enough for the
-// longest symbol: 15 + 5 length bits and 15 + 13 distance bits.
+// The input sits in a 64-bit bit buffer: bitBuf holds bitsLeft valid bits, `in` points at the
+// first byte not yet loaded, and the consumed position is (in - InBuf) * 8 - bitsLeft. A refill
+// loads the 8 bytes at `in` unaligned and without a branch, and leaves bitsLeft >= 56: enough for
+// three literals (3 * 15 bits) or one match (15 + 5 length bits, 15 + 13 distance bits).
 //
-// On entry: InPos < InLimit, BitPos 0..7, OutPos < kOutWinSize + 258. Each iteration first
-// flushes a full window, then refills InBuf through RefillInput when the consumed position has
-// reached InLimit (the only point where progress and break are honoured), so a refill of the bit
-// buffer never reads past InLen. Until then 16 valid bytes lie ahead of the consumed position, so
-// the 8-byte load at `in` (at most 8 bytes ahead of it) stays inside the valid data.
-// A match copy may write up to 15 bytes past its end in 8-byte steps; it starts below kOutWinSize
-// and is at most 258 long, which the 512 spare bytes of OutWin take.
+// On entry: InPos < InLimit, BitPos 0..7, OutPos < kOutWinSize + 258. The outer loop flushes a
+// full window and, once the consumed position has reached InLimit, reads InBuf anew through
+// RefillInput: the only point where progress and break are honoured. The inner loop goes on from
+// step to step while the window has room for the last match, so every step starts below
+// kOutWinSize and writes at most two literals and a match of 258 with up to 15 bytes of
+// overshoot: the 512 spare bytes of OutWin take that. A refill is made with `in` below InLimit,
+// where 16 valid bytes follow it, or (the outer loop's, near InLimit) with the consumed position
+// below InLimit and `in` at most 8 bytes past it: either way the load stays inside InLen.
 // On exit (end of block, damaged data, or an error): InPos/BitPos at the consumed position,
 // OutPos behind the last byte decoded.
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+inline void CopyWord(uint8_t* dst, const uint8_t* src) {
+  uint64_t v;
+  std::memcpy(&v, src, 8);
+  std::memcpy(dst, &v, 8);
+}
+
+// Copies a match of length >= 3 from dist bytes back; may write up to 15 bytes past its end.
+// A source that overlaps the destination repeats its first dist bytes, as Deflate means it.
+inline void CopyMatch(uint8_t* dst, uint32_t dist, uint32_t length) {
+  const uint8_t* src = dst - dist;
+  uint8_t* const end = dst + length;
+  if (dist >= 16) {
+    do {
+      std::memcpy(dst, src, 16);
+      dst += 16;
+      src += 16;
+    } while (dst < end);
+  } else if (dist >= 8) {
+    // Each word is read after the one before it was written: a source 8..15 bytes back sees it.
+    do {
+      CopyWord(dst, src);
+      CopyWord(dst + 8, src + 8);
+      dst += 16;
+      src += 16;
+    } while (dst < end);
+  } else if (dist == 1) {
+    const uint64_t v = uint64_t(*src) * 0x0101010101010101ull;
+    do {
+      std::memcpy(dst, &v, 8);
+      std::memcpy(dst + 8, &v, 8);
+      dst += 16;
+    } while (dst < end);
+  } else {
+    // dist 2..7: each word is read from dist bytes before where it is written, so its first dist
+    // bytes are final; the step advances by those.
+    do {
+      CopyWord(dst, src);
+      dst += dist;
+      src += dist;
+    } while (dst < end);
+  }
+}
+
+}  // namespace
+
 bool TZipUnit::InflateCodes() {
+  constexpr uint32_t kLitMask = (1u << kLitLenPrimaryBits) - 1;
+  constexpr uint32_t kDistMask = (1u << kDistPrimaryBits) - 1;
   const uint32_t* const litPrimary = FTables.LitLenPrimary;
-  const uint32_t(*const litPool)[1 << kSecondaryBits] = FTables.LitLenPool;
+  const uint32_t(*const litPool)[1 << kLitLenSecondaryBits] = FTables.LitLenPool;
   const uint32_t* const distPrimary = FTables.DistPrimary;
-  const uint32_t(*const distPool)[1 << kSecondaryBits] = FTables.DistPool;
+  const uint32_t(*const distPool)[1 << kDistSecondaryBits] = FTables.DistPool;
   uint8_t* const win = OutWin;
 
   const uint8_t* in = nullptr;
@@ -257,6 +237,20 @@ bool TZipUnit::InflateCodes() {
     BitPos = int32_t(consumed & 7);
     OutPos = int32_t(outPos);
   };
+  auto refill = [&] {
+    bitBuf |= ReadLe64(in) << bitsLeft;
+    in += (63 - bitsLeft) >> 3;
+    bitsLeft |= 56;
+  };
+  auto consume = [&](uint32_t entry) {
+    bitBuf >>= (entry & 0xFF);
+    bitsLeft -= (entry & 0xFF);
+  };
+  auto litEntry = [&] {
+    const uint32_t e = litPrimary[bitBuf & kLitMask];
+    if (!(e & kEntrySubtable)) return e;
+    return litPool[e >> 16][(bitBuf >> kLitLenPrimaryBits) & ((1u << kLitLenSecondaryBits) - 1)];
+  };
 
   loadInput();
   for (;;) {
@@ -276,69 +270,65 @@ bool TZipUnit::InflateCodes() {
         loadInput();
       }
     }
-    bitBuf |= ReadLe64(in) << bitsLeft;
-    in += (63 - bitsLeft) >> 3;
-    bitsLeft |= 56;
+    refill();
+    uint32_t e = litEntry();
+    // Steps follow one another here while the window and the input have room; the next entry is
+    // looked up before a match is copied, so its load overlaps the copy.
+    for (;;) {
+      if (e & kEntryLiteral) {
+        consume(e);
+        win[outPos++] = uint8_t(e >> 16);
+        e = litEntry();
+        if (e & kEntryLiteral) {
+          consume(e);
+          win[outPos++] = uint8_t(e >> 16);
+          e = litEntry();
+          if (e & kEntryLiteral) {
+            consume(e);
+            win[outPos++] = uint8_t(e >> 16);
+            break;
+          }
+        }
+        // A length's bits may not all be loaded: near InLimit the outer loop decodes it.
+        if (in >= inEnd) break;
+        refill();
+      }
+      uint64_t bits = bitBuf;
+      consume(e);
+      if (!(e & kEntryBase)) {
+        saveState();
+        return (e & kEntryEnd) != 0;  // end of block, or no code: damaged
+      }
+      const uint32_t length = (e >> 16) + EntryExtra(e, bits);
 
-    uint32_t e = litPrimary[bitBuf & ((1u << kPrimaryBits) - 1)];
-    if (e & kEntrySubtable) e = litPool[e >> 16][(bitBuf >> kPrimaryBits) & 63];
-    bitBuf >>= (e & 0xFF);
-    bitsLeft -= (e & 0xFF);
-    if (e & kEntryLiteral) {
-      win[outPos++] = uint8_t(e >> 16);
-      continue;
-    }
-    if (!(e & kEntryBase)) {
-      saveState();
-      return (e & kEntryEnd) != 0;  // end of block, or no code: damaged
-    }
-    uint32_t extra = (e >> 12) & 15;
-    const uint32_t length = (e >> 16) + uint32_t(bitBuf & ((1u << extra) - 1));
-    bitBuf >>= extra;
-    bitsLeft -= extra;
+      uint32_t d = distPrimary[bitBuf & kDistMask];
+      if (d & kEntrySubtable) {
+        d = distPool[d >> 16][(bitBuf >> kDistPrimaryBits) & ((1u << kDistSecondaryBits) - 1)];
+      }
+      if (!(d & kEntryBase)) {
+        saveState();
+        return false;  // no code, or distance symbol 30/31
+      }
+      bits = bitBuf;
+      consume(d);
+      const uint32_t dist = (d >> 16) + EntryExtra(d, bits);
 
-    uint32_t d = distPrimary[bitBuf & ((1u << kPrimaryBits) - 1)];
-    if (d & kEntrySubtable) d = distPool[d >> 16][(bitBuf >> kPrimaryBits) & 63];
-    if (!(d & kEntryBase)) {
-      saveState();
-      return false;  // no code, or distance symbol 30/31
-    }
-    bitBuf >>= (d & 0xFF);
-    bitsLeft -= (d & 0xFF);
-    extra = (d >> 12) & 15;
-    const uint32_t dist = (d >> 16) + uint32_t(bitBuf & ((1u << extra) - 1));
-    bitBuf >>= extra;
-    bitsLeft -= extra;
-
-    // Until the first slide OutPos counts this entry's bytes; afterwards at least 32768 bytes of
-    // this entry lie behind it. So dist > outPos exactly when the match reaches before the
-    // entry's first byte (another entry's leftovers in the window are never copied).
-    if (dist > outPos) {
-      saveState();
-      return false;
-    }
-    uint8_t* dst = win + outPos;
-    const uint8_t* src = dst - dist;
-    uint8_t* const end = dst + length;
-    outPos += length;
-    if (dist >= 16) {
-      do {
-        std::memcpy(dst, src, 16);
-        dst += 16;
-        src += 16;
-      } while (dst < end);
-    } else if (dist >= 8) {
-      do {
-        std::memcpy(dst, src, 8);
-        dst += 8;
-        src += 8;
-      } while (dst < end);
-    } else if (dist == 1) {
-      std::memset(dst, *src, length);
-    } else {
-      do {
-        *dst++ = *src++;
-      } while (dst < end);
+      // Until the first slide OutPos counts this entry's bytes; afterwards at least 32768 bytes
+      // of this entry lie behind it. So dist > outPos exactly when the match reaches before the
+      // entry's first byte (another entry's leftovers in the window are never copied).
+      if (dist > outPos) {
+        saveState();
+        return false;
+      }
+      if (in >= inEnd || outPos + length >= uint32_t(kOutWinSize)) {
+        CopyMatch(win + outPos, dist, length);
+        outPos += length;
+        break;
+      }
+      refill();
+      e = litEntry();
+      CopyMatch(win + outPos, dist, length);
+      outPos += length;
     }
   }
 }

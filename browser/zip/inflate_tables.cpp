@@ -16,7 +16,8 @@ constexpr uint16_t kDistBase[30] = {1,    2,    3,    4,    5,    7,     9,     
 constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// The entry of a symbol without its code length; 0 for symbols that no valid stream uses
+// The entry of a symbol without its code length (the low byte holds the extra-bit count of a
+// length or distance); 0 for symbols that no valid stream uses
 // (literal/length 286 and 287, distance 30 and 31), so their codes decode as damaged data.
 uint32_t SymbolEntry(TAlphabet alphabet, int symbol) {
   switch (alphabet) {
@@ -26,47 +27,69 @@ uint32_t SymbolEntry(TAlphabet alphabet, int symbol) {
       if (symbol < 256) return kEntryLiteral | (uint32_t(symbol) << 16);
       if (symbol == 256) return kEntryEnd;
       if (symbol <= 285) {
-        return kEntryBase | (uint32_t(kLengthExtra[symbol - 257]) << 12) |
+        return kEntryBase | uint32_t(kLengthExtra[symbol - 257]) |
                (uint32_t(kLengthBase[symbol - 257]) << 16);
       }
       return 0;
     case TAlphabet::Dist:
       if (symbol < 30) {
-        return kEntryBase | (uint32_t(kDistExtra[symbol]) << 12) |
-               (uint32_t(kDistBase[symbol]) << 16);
+        return kEntryBase | uint32_t(kDistExtra[symbol]) | (uint32_t(kDistBase[symbol]) << 16);
       }
       return 0;
   }
   return 0;
 }
 
-uint32_t ReverseBits(uint32_t code, int length) {
-  uint32_t r = 0;
-  for (int i = 0; i < length; ++i) {
-    r = (r << 1) | (code & 1);
-    code >>= 1;
+// The entry with its code of the given length: the step takes the code's bits too.
+uint32_t WithCodeLength(uint32_t entry, int length) {
+  return entry == 0 ? 0 : entry + uint32_t(length) + (uint32_t(length) << 12);
+}
+
+struct TReversedBytes {
+  uint8_t Of[256];
+};
+
+constexpr TReversedBytes MakeReversedBytes() {
+  TReversedBytes t{};
+  for (int b = 0; b < 256; ++b) {
+    int r = 0;
+    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1) << (7 - i);
+    t.Of[b] = uint8_t(r);
   }
-  return r;
+  return t;
+}
+
+constexpr TReversedBytes kReversedBytes = MakeReversedBytes();
+
+// The low `length` bits of code (a code of at most 15 bits) in reverse order.
+uint32_t ReverseBits(uint32_t code, int length) {
+  const uint32_t r =
+      (uint32_t(kReversedBytes.Of[code & 0xFF]) << 8) | kReversedBytes.Of[(code >> 8) & 0xFF];
+  return r >> (16 - length);
 }
 
 }  // namespace
 
 bool BuildHuffmanTable(TInflateTables& t, TAlphabet alphabet, const uint8_t* lengths, int count) {
   uint32_t* primary = t.CodeLengthTable;
-  uint32_t(*pool)[1 << kSecondaryBits] = nullptr;
+  uint32_t* pool = nullptr;  // poolSize secondary tables of 1 << secondaryBits entries
   int poolSize = 0;
   int primaryBits = kCodeLengthBits;
+  int secondaryBits = 0;
   if (alphabet == TAlphabet::LitLen) {
     primary = t.LitLenPrimary;
-    pool = t.LitLenPool;
+    pool = &t.LitLenPool[0][0];
     poolSize = kLitLenPoolSize;
-    primaryBits = kPrimaryBits;
+    primaryBits = kLitLenPrimaryBits;
+    secondaryBits = kLitLenSecondaryBits;
   } else if (alphabet == TAlphabet::Dist) {
     primary = t.DistPrimary;
-    pool = t.DistPool;
+    pool = &t.DistPool[0][0];
     poolSize = kDistPoolSize;
-    primaryBits = kPrimaryBits;
+    primaryBits = kDistPrimaryBits;
+    secondaryBits = kDistSecondaryBits;
   }
+  const uint32_t secondarySize = 1u << secondaryBits;
   const int primarySize = 1 << primaryBits;
 
   int lengthCount[16] = {};
@@ -80,7 +103,7 @@ bool BuildHuffmanTable(TInflateTables& t, TAlphabet alphabet, const uint8_t* len
       if (lengths[s] != 0) symbol = s;
     }
     const uint32_t entry = SymbolEntry(alphabet, symbol);
-    const uint32_t filled = entry == 0 ? 0 : entry | lengths[symbol];
+    const uint32_t filled = WithCodeLength(entry, lengths[symbol]);
     for (int i = 0; i < primarySize; ++i) primary[i] = filled;
     return true;
   }
@@ -108,7 +131,7 @@ bool BuildHuffmanTable(TInflateTables& t, TAlphabet alphabet, const uint8_t* len
     if (len == 0) continue;
     const uint32_t reversed = ReverseBits(nextCode[len]++, len);
     const uint32_t entry = SymbolEntry(alphabet, s);
-    const uint32_t value = entry == 0 ? 0 : entry | uint32_t(len);
+    const uint32_t value = WithCodeLength(entry, len);
     if (len <= primaryBits) {
       for (uint32_t i = reversed; i < uint32_t(primarySize); i += 1u << len) primary[i] = value;
       continue;
@@ -116,13 +139,13 @@ bool BuildHuffmanTable(TInflateTables& t, TAlphabet alphabet, const uint8_t* len
     uint32_t& slot = primary[reversed & (primarySize - 1)];
     if ((slot & kEntrySubtable) == 0) {
       if (poolUsed == poolSize) return false;  // cannot happen for a set that passed the sum
-      std::memset(pool[poolUsed], 0, sizeof(pool[poolUsed]));
+      std::memset(pool + size_t(poolUsed) * secondarySize, 0, sizeof(uint32_t) * secondarySize);
       slot = kEntrySubtable | (uint32_t(poolUsed) << 16);
       ++poolUsed;
     }
-    uint32_t* secondary = pool[slot >> 16];
+    uint32_t* secondary = pool + size_t(slot >> 16) * secondarySize;
     const uint32_t step = 1u << (len - primaryBits);
-    for (uint32_t i = reversed >> primaryBits; i < (1u << kSecondaryBits); i += step) {
+    for (uint32_t i = reversed >> primaryBits; i < secondarySize; i += step) {
       secondary[i] = value;
     }
   }

@@ -162,7 +162,9 @@ class TZipUnit {
   bool FillInput(int64_t offset);
   bool RefillInput();
   bool FlushOutput();
-  bool EmitBytes(const uint8_t* data, int32_t count);
+  // With gather the write waits in FPendingWrites (the bytes must stay put until then).
+  bool EmitBytes(const uint8_t* data, int32_t count, bool gather = false);
+  bool FlushPendingWrites();
   void SetWriteError();
   bool CopyStored();
   void DecryptNewBytes(int32_t start, int32_t count);
@@ -246,6 +248,11 @@ class TZipUnit {
   TStoredPiece FStoredPieces[kMaxStoredPieces] = {};
   int FStoredPieceCount = 0;
   int64_t FStoredPieceBytes = 0;
+  // Stored blocks written straight from InBuf, gathered into one write before InBuf moves on,
+  // before any other write and at the entry's end: tens of small writes cost far more than one.
+  static constexpr int kMaxPendingWrites = 64;
+  TWritePiece FPendingWrites[kMaxPendingWrites] = {};
+  int FPendingWriteCount = 0;
   int32_t OutPos = 0;
   int32_t FlushStart = 0;
   int64_t TotalOut = 0;

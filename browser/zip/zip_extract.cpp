@@ -160,6 +160,7 @@ void TZipUnit::ExtractEntry() {
   OutPos = 0;
   FStoredPieceCount = 0;
   FStoredPieceBytes = 0;
+  FPendingWriteCount = 0;
   if (FEntryMethod == kMethodStored) {
     CopyStored();
   } else if (FEntryMethod == kMethodDeflate) {
@@ -170,6 +171,11 @@ void TZipUnit::ExtractEntry() {
     CloseFd(FOutFd);  // the empty file stays
     return;
   }
+  // What waits is written unless the run has failed; the CRC counts it already, so a failed
+  // write here fails the entry by itself.
+  bool flushed = true;
+  if (FPendingWriteCount > 0) flushed = ZipError == 0 && FlushPendingWrites();
+  FPendingWriteCount = 0;
   RunCrc ^= 0xFFFFFFFF;
 
   const bool written = FOutFd >= 0;
@@ -181,7 +187,7 @@ void TZipUnit::ExtractEntry() {
     closed = CloseChecked(FOutFd);
     if (!closed && ZipError == 0) SetWriteError();
   }
-  if (closed && !FEntryOverrun && RunCrc == FEntryCrc) {
+  if (closed && flushed && !FEntryOverrun && RunCrc == FEntryCrc) {
     FCurrentItem->Status = kStatusOk;
     if (written && FOutIdKnown) FWrittenFiles[FOutId] = size_t(FCurrentItem - ZipItems.data());
   } else {
@@ -284,7 +290,9 @@ bool TZipUnit::FillInput(int64_t offset) {
 // break request is honoured. On success InPos < InLimit: an archive that ends while its data
 // is still needed is a read error, so no reader ever looks past the valid bytes.
 bool TZipUnit::RefillInput() {
-  SyncHistory();  // the stored pieces' bytes are about to leave InBuf
+  // The stored pieces' bytes are about to leave InBuf.
+  if (!FlushPendingWrites()) return false;
+  SyncHistory();
   const uint32_t now = FTickSource();
   if (now - FLastTick > kProgressInterval) {
     FLastTick = now;
@@ -334,21 +342,34 @@ void TZipUnit::DecryptNewBytes(int32_t start, int32_t count) {
 // the entry declares (a few bytes declared, gigabytes of zeros in the stream) is cut at the
 // declared size and ends the decoding: the entry is bad, and what the caller's free-space check
 // saw bounds what is written.
-bool TZipUnit::EmitBytes(const uint8_t* data, int32_t count) {
+bool TZipUnit::EmitBytes(const uint8_t* data, int32_t count, bool gather) {
   if (TotalOut + count > FEntryLimit) {
     count = int32_t(FEntryLimit - TotalOut);
     FEntryOverrun = true;
   }
   FBytesDone += count;
-  if (!FTestOnly && count > 0 && !WriteAll(FOutFd, data, size_t(count))) {
-    SetWriteError();
-    return false;
+  if (!FTestOnly && count > 0) {
+    if ((!gather || FPendingWriteCount == kMaxPendingWrites) && !FlushPendingWrites()) return false;
+    if (gather) {
+      FPendingWrites[FPendingWriteCount++] = {data, size_t(count)};
+    } else if (!WriteAll(FOutFd, data, size_t(count))) {
+      SetWriteError();
+      return false;
+    }
   }
   if (count != 0) {
     TotalOut += count;
     RunCrc = Crc32Update(RunCrc, data, size_t(count));
   }
   return !FEntryOverrun;
+}
+
+bool TZipUnit::FlushPendingWrites() {
+  const int count = FPendingWriteCount;
+  FPendingWriteCount = 0;
+  if (count == 0 || WriteAllPieces(FOutFd, FPendingWrites, count)) return true;
+  SetWriteError();
+  return false;
 }
 
 // Writes what the decoder put into OutWin since the last flush and slides a full window back.

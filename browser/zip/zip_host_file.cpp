@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -180,20 +181,44 @@ void TDestTree::Remove(std::string_view relFile) {
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
+  const TWritePiece piece{data, size};
+  return WriteAllPieces(fd, &piece, 1);
+}
+
+bool WriteAllPieces(int fd, const TWritePiece* pieces, int count) {
+  constexpr int kMaxVectors = 64;
+  iovec vectors[kMaxVectors];
+  int first = 0;
+  size_t skip = 0;  // bytes of pieces[first] already written
+  for (;;) {
+    while (first < count && pieces[first].Size == skip) {  // done, or empty
+      ++first;
+      skip = 0;
+    }
+    if (first == count) return true;
+    int n = 0;
+    for (; n < kMaxVectors && first + n < count; ++n) {
+      const size_t from = n == 0 ? skip : 0;
+      vectors[n].iov_base = const_cast<uint8_t*>(pieces[first + n].Data + from);
+      vectors[n].iov_len = pieces[first + n].Size - from;
+    }
+    ssize_t written = ::writev(fd, vectors, n);
+    if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) {
+    if (written == 0) {
       errno = ENOSPC;  // nothing written and no error: no room
       return false;
     }
-    data += n;
-    size -= size_t(n);
+    // A short write ends inside some piece: go on from there.
+    while (first < count && size_t(written) >= pieces[first].Size - skip) {
+      written -= ssize_t(pieces[first].Size - skip);
+      skip = 0;
+      ++first;
+    }
+    skip += size_t(written);
   }
-  return true;
 }
 
 void SetDosFileTime(int fd, uint16_t dosDate, uint16_t dosTime) {

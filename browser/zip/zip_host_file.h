@@ -90,6 +90,13 @@ void SplitHostName(std::string_view relFile, std::string_view& dir, std::string_
 bool FileIdOf(int fd, TFileId& id);
 // Writes all bytes; false on failure.
 bool WriteAll(int fd, const uint8_t* data, size_t size);
+// One piece of a gathered write.
+struct TWritePiece {
+  const uint8_t* Data;
+  size_t Size;
+};
+// Writes the pieces one after another, in as few calls as the system takes; false on failure.
+bool WriteAllPieces(int fd, const TWritePiece* pieces, int count);
 // Sets the last-write time (access time untouched) from a DOS date and time taken as local time.
 void SetDosFileTime(int fd, uint16_t dosDate, uint16_t dosTime);
 void CloseFd(int& fd);

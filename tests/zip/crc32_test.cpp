@@ -1,5 +1,6 @@
 // CRC-32: the fast path against the tables and against zlib, over lengths and alignments that
-// exercise every branch of the folding (the 64-byte lanes, the 16-byte tail, the byte tail).
+// exercise every branch of the folding (the 256-byte and 64-byte blocks, the 16-byte tail, the
+// byte tail).
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -31,7 +32,8 @@ TEST_P(Crc32Lengths, FastPathMatchesTablesAndZlib) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Crc32Lengths,
                          ::testing::Values(0, 1, 15, 16, 63, 64, 65, 79, 80, 127, 128, 129, 255,
-                                           1000, 4096, 65536 + 13));
+                                           256, 257, 271, 272, 511, 512, 527, 767, 1000, 4096,
+                                           65536 + 13));
 
 TEST(Crc32, CheckValueAndByteTable) {
   const char* text = "123456789";

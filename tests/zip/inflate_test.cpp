@@ -8,57 +8,9 @@
 #include <optional>
 #include <random>
 
-#include "browser/zip/tsunzip.h"
-#include "tests/zip/zip_test_support.h"
+#include "tests/zip/inflate_fixture.h"
 
 namespace {
-
-// Builds a stream and its expected output side by side from literals and matches.
-class TStreamBuilder {
- public:
-  explicit TStreamBuilder(TBitWriter& out) : FOut(out) {}
-  void FixedBlock(bool final) {
-    FOut.PutBits(final ? 1 : 0, 1);
-    FOut.PutBits(1, 2);
-    FBlock = std::make_unique<THuffmanBlock>(FOut, THuffmanBlock::FixedLitLengths(),
-                                             THuffmanBlock::FixedDistLengths());
-  }
-  void DynamicBlock(bool final, std::vector<int> lit, std::vector<int> dist) {
-    FBlock = std::make_unique<THuffmanBlock>(FOut, std::move(lit), std::move(dist));
-    FBlock->PutDynamicHeader(final);
-  }
-  void StoredBlock(bool final, const TBytes& data) {
-    FOut.PutBits(final ? 1 : 0, 1);
-    FOut.PutBits(0, 2);
-    FOut.AlignToByte();
-    FOut.PutBits(uint32_t(data.size()), 16);
-    FOut.PutBits(uint32_t(~data.size()) & 0xFFFF, 16);
-    for (uint8_t b : data) FOut.PutByte(b);
-    Plain.insert(Plain.end(), data.begin(), data.end());
-  }
-  void Literal(uint8_t b) {
-    FBlock->Literal(b);
-    Plain.push_back(b);
-  }
-  void Literals(const TBytes& bytes) {
-    for (uint8_t b : bytes) Literal(b);
-  }
-  void Match(int length, int distance) {
-    FBlock->Match(length, distance);
-    for (int i = 0; i < length; ++i) {
-      const uint8_t b = Plain[Plain.size() - size_t(distance)];
-      Plain.push_back(b);
-    }
-  }
-  void End() { FBlock->EndOfBlock(); }
-  THuffmanBlock& Block() { return *FBlock; }
-
-  TBytes Plain;
-
- private:
-  TBitWriter& FOut;
-  std::unique_ptr<THuffmanBlock> FBlock;
-};
 
 TBytes RandomBytes(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -66,38 +18,6 @@ TBytes RandomBytes(size_t n, uint32_t seed) {
   for (auto& x : b) x = uint8_t(rng());
   return b;
 }
-
-class InflateTest : public ::testing::Test {
- protected:
-  // Extracts the entries; returns the run's error.
-  int Extract(const std::vector<TTestEntry>& entries) {
-    WriteFile(Archive, BuildZip(entries));
-    EXPECT_EQ(Zip->OpenZip(Archive), 0);
-    return Zip->UnzipFiles(Dest + "/", "", true, true, false, nullptr);
-  }
-  // A valid stream: zlib agrees with the expected output, and so do we.
-  void ExpectDecodes(const TBytes& stream, const TBytes& plain) {
-    auto z = ZlibInflate(stream, plain.size());
-    ASSERT_TRUE(z) << "zlib refuses the stream";
-    ASSERT_TRUE(*z == plain) << "zlib decodes something else";
-    ASSERT_EQ(Extract({DeflateEntry("out.bin", stream, plain)}), 0) << Zip->ZipErrorMsg;
-    EXPECT_EQ(Zip->ZipItems[0].Status, "Ok.");
-    auto got = ReadFile(Dest + "/out.bin");
-    ASSERT_TRUE(got);
-    EXPECT_TRUE(*got == plain);
-  }
-  int64_t BytesDone() const {
-    int32_t files = 0;
-    int64_t bytes = 0;
-    Zip->GetUnzipProgress(files, bytes);
-    return bytes;
-  }
-
-  TTempDir Dir;
-  std::string Archive = Dir / "a.zip";
-  std::string Dest = Dir / "dest";
-  std::unique_ptr<TZipUnit> Zip = std::make_unique<TZipUnit>();
-};
 
 TEST_F(InflateTest, ShortTextInOneFixedBlock) {
   TBitWriter w;

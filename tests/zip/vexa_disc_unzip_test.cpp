@@ -142,16 +142,18 @@ TEST(VexaDiscUnzip, ZipinfoListsEntries) {
 }
 
 TEST(VexaDiscUnzip, InterruptBreaksTheRun) {
+  constexpr uint32_t kEncryptionHeader = 12;
   TTempDir dir;
-  // A stored entry of 2e9 bytes that are a hole in a sparse file: testing it takes long enough
-  // for a Ctrl-C to arrive, and costs no disk.
+  // An encrypted stored entry of 2e9 bytes, its encryption header followed by a hole in a sparse
+  // file: decrypting it takes long enough for a Ctrl-C to arrive and be seen at a progress call
+  // (200 ms apart), and costs no disk.
   constexpr uint32_t kSize = 2000000000;
-  TTestEntry entry = StoredEntry("big.bin", "");
+  TTestEntry entry = EncryptEntry(StoredEntry("big.bin", ""), "haslo");
   entry.LocalCompressed = kSize;
-  entry.LocalUncompressed = kSize;
-  entry.UncompressedSize = kSize;
+  entry.LocalUncompressed = kSize - kEncryptionHeader;
+  entry.UncompressedSize = kSize - kEncryptionHeader;
   TBytes zip = BuildZip({entry});
-  const size_t head = 30 + 7;
+  const size_t head = 30 + 7 + kEncryptionHeader;
   TBytes tail(zip.begin() + long(head), zip.end());
   const size_t end = tail.size() - 22;
   const uint32_t dirOfs = uint32_t(head) + kSize;
@@ -166,8 +168,8 @@ TEST(VexaDiscUnzip, InterruptBreaksTheRun) {
   // Ctrl-C is sent once the tool handles it (bit 2 of its caught-signal mask in /proc): sent
   // earlier, it would end the tool before the run starts.
   const std::string command =
-      "(" + std::string(VEXA_DISC_PATH) + " unzip --test '" + (dir / "big.zip") + "' '" +
-      (dir / "out") +
+      "(" + std::string(VEXA_DISC_PATH) + " unzip --test --password=haslo '" + (dir / "big.zip") +
+      "' '" + (dir / "out") +
       "' & pid=$!; i=0; while [ $i -lt 500 ] && [ -e /proc/$pid ] && "
       "! grep -qi '^SigCgt:.*[2367abef]$' /proc/$pid/status; do sleep 0.01; i=$((i+1)); done; "
       "kill -INT $pid; wait $pid; echo status=$?)";

@@ -160,16 +160,26 @@ int UnzipUnderFileSizeLimit(TZipUnit& zip, const std::string& dest) {
 }
 
 TEST_F(ZipRunTest, WriteErrorDeletesThePartialFile) {
-  std::string big(300000, 'w');
-  WriteFile(Archive, BuildZip({StoredEntry("Big.txt", big), StoredEntry("next.txt", "n")}));
-  ASSERT_EQ(Zip->OpenZip(Archive), 0);
-  // A file size limit makes the second window write fail.
-  const int error = UnzipUnderFileSizeLimit(*Zip, Dest);
-  EXPECT_EQ(error, 5);
-  EXPECT_EQ(Zip->ZipErrorMsg, "Error writing to file big.txt !");
-  EXPECT_EQ(Status(0), "BAD CRC!");
-  EXPECT_FALSE(Exists(Dest + "/big.txt"));
-  EXPECT_EQ(Status(1), "");
+  // Stored, and Deflate's stored blocks, whose writes wait to be gathered: until the input buffer
+  // moves on, or (the smaller one, in the buffer whole) until the entry's end.
+  const std::string big(300000, 'w');
+  const TBytes plain = ToBytes(big.substr(0, 150000));
+  const std::vector<TTestEntry> firsts = {
+      StoredEntry("Big.txt", big),
+      DeflateEntry("Big.txt", ZlibDeflate(ToBytes(big), 0), ToBytes(big)),
+      DeflateEntry("Big.txt", ZlibDeflate(plain, 0), plain)};
+  for (const TTestEntry& first : firsts) {
+    SCOPED_TRACE(first.Data.size());
+    WriteFile(Archive, BuildZip({first, StoredEntry("next.txt", "n")}));
+    ASSERT_EQ(Zip->OpenZip(Archive), 0);
+    // A file size limit makes a write past 100,000 bytes fail.
+    const int error = UnzipUnderFileSizeLimit(*Zip, Dest);
+    EXPECT_EQ(error, 5);
+    EXPECT_EQ(Zip->ZipErrorMsg, "Error writing to file big.txt !");
+    EXPECT_EQ(Status(0), "BAD CRC!");
+    EXPECT_FALSE(Exists(Dest + "/big.txt"));
+    EXPECT_EQ(Status(1), "");
+  }
 }
 
 // A failure of the system names the entry with '/' and keeps the system's errno, so that the

@@ -287,9 +287,9 @@ bool Exists(const std::string& path) {
 
 bool RunShell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-TBytes ZlibDeflate(const TBytes& data, int level) {
+TBytes ZlibDeflate(const TBytes& data, int level, int strategy) {
   z_stream z{};
-  deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, level, Z_DEFLATED, -15, 8, strategy);
   TBytes out(deflateBound(&z, uLong(data.size())) + 16);
   z.next_in = const_cast<Bytef*>(data.data());
   z.avail_in = uInt(data.size());

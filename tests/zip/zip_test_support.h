@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,53 @@ class THuffmanBlock {
   std::vector<int> FDist;
   std::vector<uint32_t> FLitCodes;
   std::vector<uint32_t> FDistCodes;
+};
+
+// Builds a stream and its expected output side by side from literals and matches.
+class TStreamBuilder {
+ public:
+  explicit TStreamBuilder(TBitWriter& out) : FOut(out) {}
+  void FixedBlock(bool final) {
+    FOut.PutBits(final ? 1 : 0, 1);
+    FOut.PutBits(1, 2);
+    FBlock = std::make_unique<THuffmanBlock>(FOut, THuffmanBlock::FixedLitLengths(),
+                                             THuffmanBlock::FixedDistLengths());
+  }
+  void DynamicBlock(bool final, std::vector<int> lit, std::vector<int> dist) {
+    FBlock = std::make_unique<THuffmanBlock>(FOut, std::move(lit), std::move(dist));
+    FBlock->PutDynamicHeader(final);
+  }
+  void StoredBlock(bool final, const TBytes& data) {
+    FOut.PutBits(final ? 1 : 0, 1);
+    FOut.PutBits(0, 2);
+    FOut.AlignToByte();
+    FOut.PutBits(uint32_t(data.size()), 16);
+    FOut.PutBits(uint32_t(~data.size()) & 0xFFFF, 16);
+    for (uint8_t b : data) FOut.PutByte(b);
+    Plain.insert(Plain.end(), data.begin(), data.end());
+  }
+  void Literal(uint8_t b) {
+    FBlock->Literal(b);
+    Plain.push_back(b);
+  }
+  void Literals(const TBytes& bytes) {
+    for (uint8_t b : bytes) Literal(b);
+  }
+  void Match(int length, int distance) {
+    FBlock->Match(length, distance);
+    for (int i = 0; i < length; ++i) {
+      const uint8_t b = Plain[Plain.size() - size_t(distance)];
+      Plain.push_back(b);
+    }
+  }
+  void End() { FBlock->EndOfBlock(); }
+  THuffmanBlock& Block() { return *FBlock; }
+
+  TBytes Plain;
+
+ private:
+  TBitWriter& FOut;
+  std::unique_ptr<THuffmanBlock> FBlock;
 };
 
 struct TTestEntry {
@@ -113,7 +161,8 @@ std::optional<TBytes> ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 // Runs a shell command line (test fixtures only); true on exit status 0.
 bool RunShell(const std::string& command);
-// Raw Deflate of data through zlib (fixtures and cross-checks only).
-TBytes ZlibDeflate(const TBytes& data, int level);
+// Raw Deflate of data through zlib (fixtures and cross-checks only), with one of zlib's
+// strategies (0 is its default).
+TBytes ZlibDeflate(const TBytes& data, int level, int strategy = 0);
 // Raw inflate through zlib; nothing when zlib rejects the stream.
 std::optional<TBytes> ZlibInflate(const TBytes& stream, size_t expected);
