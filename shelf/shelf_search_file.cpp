@@ -1,11 +1,10 @@
 #include "shelf/shelf_search_file.h"
 
-#include "base/code_page.h"
 #include "base/file_descriptor.h"
 #include "base/substring_finder.h"
 #include "base/system_reason.h"
+#include "shelf/search_file_format.h"
 #include "shelf/shelf_search.h"
-#include "shelf/sql_statement.h"
 #include "shelf/text_fold.h"
 
 #include <fcntl.h>
@@ -24,32 +23,9 @@
 #include <string>
 #include <vector>
 
+using namespace search_file;
+
 namespace {
-
-constexpr char kMagic[8] = {'V', 'X', 'S', 'R', 'C', 'H', '0', '2'};
-constexpr const char* kFileName = "/search.idx";
-
-// The file: this header, the table of groups, then three regions. A group is kGroup records in
-// a row; the table gives where each group begins in each region (one entry more: the regions'
-// sizes), so a search reads any group without reading what lies before it, and no array of the
-// records' own offsets needs to be read (fresh memory costs more than the reading here). In the
-// folded region each record is its folded text ended by NUL, which no query holds, so a hit never
-// spans two records; in the lower-case region FoldLower of name, LF, description ended by NUL,
-// read only for a query that carries Polish letters; in the fields region the hit's kind, then
-// program, disc and category, each ended by NUL.
-struct THeader {
-  char Magic[8];
-  std::int64_t ShelfId, Generation;
-  std::uint64_t Count, GroupCount;
-  std::uint64_t RegionSize[3];
-};
-enum { kFolded, kLower, kFields, kRegions };
-struct TGroup {
-  std::uint64_t At[kRegions];
-};
-constexpr std::size_t kGroup = 256;
-// The NULs that end one record in each region.
-constexpr int kRecordNuls[kRegions] = {1, 1, 3};
 
 // The bits set in a 16-bit mask, without a library call where the processor's own instruction is
 // not assumed.
@@ -98,18 +74,7 @@ std::size_t CountNuls(std::string_view bytes, std::size_t from, std::size_t to) 
   return count;
 }
 
-// The database and the generation of its discs a search file is made for.
-struct TGeneration {
-  std::int64_t ShelfId = 0, Generation = 0;
-};
-
-TResult<TGeneration> CurrentGeneration(const TShelfStore& store) {
-  TSqlStatement s(store.Db(), "SELECT shelf_id, generation FROM search_state");
-  if (s.Step() != SQLITE_ROW) return s.Error();
-  return TGeneration{s.Int(0), s.Int(1)};
-}
-
-// The file opened and checked. Its regions are read a group at a time into a buffer for each,
+// The file opened and checked. Its parts are read a group at a time into a buffer for each,
 // used over and over, as grep reads its files: scanning tens of megabytes mapped from the page
 // cache, page by page, costs several times the copy into a buffer that stays in the processor's
 // cache.
@@ -131,14 +96,15 @@ class TSearchFile {
   std::size_t Count() const { return FCount; }
   std::size_t GroupCount() const { return FGroups.size() - 1; }
 
-  // Group g's bytes in region; empty when they cannot be read (Failed).
-  std::string_view GroupBytes(int region, std::size_t g) {
-    const std::uint64_t from = FGroups[g].At[region], to = FGroups[g + 1].At[region];
-    TPiece& p = FPiece[region];
+  // Group g's bytes of a part; empty when they cannot be read (Failed).
+  std::string_view GroupBytes(int part, std::size_t g) {
+    const std::uint64_t from = FGroups[g].At[part];
+    const std::uint64_t to = part + 1 < kParts ? FGroups[g].At[part + 1] : FGroups[g + 1].At[0];
+    TPiece& p = FPiece[part];
     if (p.Group != g) {
       p.Group = g;
       p.Buffer.resize(std::max<std::size_t>(p.Buffer.size(), static_cast<std::size_t>(to - from)));
-      if (!ReadAt(p.Buffer.data(), static_cast<std::size_t>(to - from), FRegionAt[region] + from)) {
+      if (!ReadAt(p.Buffer.data(), static_cast<std::size_t>(to - from), from)) {
         p.Group = SIZE_MAX;
         FFailed = true;
         return {};
@@ -147,20 +113,20 @@ class TSearchFile {
     return std::string_view(p.Buffer.data(), static_cast<std::size_t>(to - from));
   }
 
-  // Record i's bytes in region, its last NUL left out; nullopt when the group does not hold it
+  // Record i's bytes in a part, its last NUL left out; nullopt when the group does not hold it
   // (a damaged file). Records are best asked for in order: a group is read once and walked on
   // from the last record asked for.
-  std::optional<std::string_view> Record(int region, std::size_t i) {
+  std::optional<std::string_view> Record(int part, std::size_t i) {
     const std::size_t g = i / kGroup;
-    TCursor& c = FCursor[region];
-    const std::string_view bytes = GroupBytes(region, g);
+    TCursor& c = FCursor[part];
+    const std::string_view bytes = GroupBytes(part, g);
     if (c.Group != g || c.Record > i) c = TCursor{g, g * kGroup, 0};
     if (c.Record < i) {
-      c.At = AfterNuls(bytes, c.At, (i - c.Record) * kRecordNuls[region]);
+      c.At = AfterNuls(bytes, c.At, (i - c.Record) * kRecordNuls[part]);
       if (c.At == std::string_view::npos) return std::nullopt;
       c.Record = i;
     }
-    const std::size_t end = AfterNuls(bytes, c.At, kRecordNuls[region]);
+    const std::size_t end = AfterNuls(bytes, c.At, kRecordNuls[part]);
     if (end == std::string_view::npos) return std::nullopt;
     return bytes.substr(c.At, end - 1 - c.At);
   }
@@ -176,25 +142,25 @@ class TSearchFile {
         std::memcmp(header.Magic, kMagic, sizeof kMagic) != 0 ||
         header.ShelfId != generation.ShelfId || header.Generation != generation.Generation ||
         header.GroupCount != (header.Count + kGroup - 1) / kGroup ||
-        header.GroupCount >= (fileSize - sizeof header) / sizeof(TGroup)) {
+        header.TableAt < sizeof header || header.TableAt > fileSize ||
+        header.GroupCount + 1 != (fileSize - header.TableAt) / sizeof(TGroup) ||
+        (fileSize - header.TableAt) % sizeof(TGroup) != 0) {
       return false;
     }
     FCount = static_cast<std::size_t>(header.Count);
     FGroups.resize(static_cast<std::size_t>(header.GroupCount) + 1);
-    std::uint64_t at = sizeof header + FGroups.size() * sizeof(TGroup);
-    if (!ReadAt(FGroups.data(), FGroups.size() * sizeof(TGroup), sizeof header)) return false;
-    for (int r = 0; r < kRegions; ++r) {
-      const std::uint64_t size = header.RegionSize[r];
-      if (size > fileSize - at || FGroups.front().At[r] != 0 || FGroups.back().At[r] != size) {
-        return false;
+    if (!ReadAt(FGroups.data(), FGroups.size() * sizeof(TGroup), header.TableAt)) return false;
+    // Every part begins where the one before it does or later, from the header's end to the
+    // table's start.
+    std::uint64_t at = sizeof header;
+    for (const TGroup& group : FGroups) {
+      for (const std::uint64_t begins : group.At) {
+        if (begins < at || begins > header.TableAt) return false;
+        at = begins;
       }
-      for (std::size_t g = 0; g + 1 < FGroups.size(); ++g) {
-        if (FGroups[g].At[r] > FGroups[g + 1].At[r]) return false;
-      }
-      FRegionAt[r] = at;
-      at += size;
     }
-    return at == fileSize;
+    const TGroup& end = FGroups.back();
+    return end.At[kFolded] == header.TableAt && end.At[kFields] == header.TableAt;
   }
 
   bool ReadAt(void* to, std::size_t size, std::uint64_t offset) const {
@@ -209,12 +175,12 @@ class TSearchFile {
     return true;
   }
 
-  // The group a region's buffer holds.
+  // The group a part's buffer holds.
   struct TPiece {
     std::vector<char> Buffer;
     std::size_t Group = SIZE_MAX;
   };
-  // Where the walk through a group of a region stands: at record Record, byte At of the group.
+  // Where the walk through a group's part stands: at record Record, byte At of the group.
   struct TCursor {
     std::size_t Group = SIZE_MAX, Record = 0, At = 0;
   };
@@ -222,70 +188,10 @@ class TSearchFile {
   TFd FFd;
   std::size_t FCount = 0;
   std::vector<TGroup> FGroups;
-  std::uint64_t FRegionAt[kRegions] = {};
-  TPiece FPiece[kRegions];
-  TCursor FCursor[kRegions];
+  TPiece FPiece[kParts];
+  TCursor FCursor[kParts];
   bool FFailed = false;
 };
-
-// The file's parts as they are made.
-struct TSearchFileParts {
-  std::vector<TGroup> Groups;
-  std::string Region[kRegions];
-  std::uint64_t Count = 0;
-
-  // Called before each record's texts are appended.
-  void BeginRecord() {
-    if (Count++ % kGroup == 0) Groups.push_back(Ends());
-  }
-  TGroup Ends() const {
-    TGroup ends;
-    for (int r = 0; r < kRegions; ++r) ends.At[r] = Region[r].size();
-    return ends;
-  }
-};
-
-TStatus WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return TError{n < 0 ? errno : ENOSPC, SystemReason(n < 0 ? errno : ENOSPC)};
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return Success();
-}
-
-TStatus WriteSearchFile(const std::string& path, const TGeneration& generation,
-                        TSearchFileParts& parts) {
-  THeader header{};
-  std::memcpy(header.Magic, kMagic, sizeof kMagic);
-  header.ShelfId = generation.ShelfId;
-  header.Generation = generation.Generation;
-  header.Count = parts.Count;
-  header.GroupCount = parts.Groups.size();
-  parts.Groups.push_back(parts.Ends());
-  for (int r = 0; r < kRegions; ++r) header.RegionSize[r] = parts.Region[r].size();
-  // A name of this process's own: two programs bringing the file up to date at once do not
-  // write into one file, and whichever renames last leaves a whole file.
-  const std::string temporary = path + ".tmp." + std::to_string(getpid());
-  TFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.Get() < 0) return TError{errno, temporary + ": " + SystemReason(errno)};
-  TStatus done = WriteAll(fd.Get(), {reinterpret_cast<const char*>(&header), sizeof header});
-  if (done) {
-    done = WriteAll(fd.Get(), {reinterpret_cast<const char*>(parts.Groups.data()),
-                               parts.Groups.size() * sizeof(TGroup)});
-  }
-  for (int r = 0; r < kRegions && done; ++r) done = WriteAll(fd.Get(), parts.Region[r]);
-  if (done && !fd.Close()) done = TError{errno, SystemReason(errno)};
-  if (done && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    done = TError{errno, SystemReason(errno)};
-  }
-  if (!done) {
-    unlink(temporary.c_str());
-    return TError{done.Error().Code, path + ": " + done.Error().Message};
-  }
-  return Success();
-}
 
 // A read transaction, so that the generation and the rows read after it belong together.
 class TReadTransaction {
@@ -303,11 +209,6 @@ class TReadTransaction {
   sqlite3* FDb;
   bool FBegun;
 };
-
-TShelfHitKind KindOf(const TShelfHit& hit) {
-  if (!hit.FromArchive) return TShelfHitKind::Shelf;
-  return hit.ArchiveOnly() ? TShelfHitKind::ArchiveOnly : TShelfHitKind::Archive;
-}
 
 constexpr int kDamaged = -1;
 
@@ -372,29 +273,17 @@ TStatus SearchFile(TSearchFile& file, std::string_view text,
 
 }  // namespace
 
+TShelfHitKind HitKindOf(const TShelfHit& hit) {
+  if (!hit.FromArchive) return TShelfHitKind::Shelf;
+  return hit.ArchiveOnly() ? TShelfHitKind::ArchiveOnly : TShelfHitKind::Archive;
+}
+
 TStatus UpdateSearchFile(const TShelfStore& store) {
   TReadTransaction reading(store.Db());
   auto generation = CurrentGeneration(store);
   if (!generation) return generation.Error();
   if (TSearchFile::Open(store.DataDir(), generation.Value())) return Success();
-  TSearchFileParts parts;
-  auto read = ForEachSearchable(store, [&](const TShelfHit& hit, std::string_view folded) {
-    parts.BeginRecord();
-    parts.Region[kFolded] += folded;
-    parts.Region[kFolded] += '\0';
-    parts.Region[kLower] += FoldLower(hit.Program + '\n' + hit.Description);
-    parts.Region[kLower] += '\0';
-    std::string& fields = parts.Region[kFields];
-    fields += static_cast<char>(KindOf(hit));
-    for (const std::string* field : {&hit.Program, &hit.Disc, &hit.Category}) {
-      // As the tools print a text: one that is not UTF-8 is read as code page 1250.
-      const std::string utf8 = IsValidUtf8(*field) ? *field : Cp1250ToUtf8(*field);
-      fields.append(utf8, 0, std::min(utf8.find('\0'), utf8.size()));
-      fields += '\0';
-    }
-  });
-  if (!read) return read;
-  return WriteSearchFile(store.DataDir() + kFileName, generation.Value(), parts);
+  return WriteSearchFile(store, generation.Value());
 }
 
 TStatus SearchShelfLines(const TShelfStore& store, std::string_view text,
@@ -425,6 +314,6 @@ TStatus SearchShelfLines(const TShelfStore& store, std::string_view text,
   }
   // No file to be had (a shelf folder that cannot be written, a full disk): the database.
   return SearchShelf(store, text, [&](const TShelfHit& hit) {
-    sink(TShelfLine{hit.Program, hit.Disc, hit.Category, KindOf(hit)});
+    sink(TShelfLine{hit.Program, hit.Disc, hit.Category, HitKindOf(hit)});
   });
 }

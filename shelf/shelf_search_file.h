@@ -16,6 +16,11 @@
 
 enum class TShelfHitKind : char { Shelf = 's', Archive = 'a', ArchiveOnly = 'o' };
 
+struct TShelfHit;
+// Where a hit was found: on a disc of the shelf, in an archive index naming a disc of the shelf,
+// or only in an archive index.
+TShelfHitKind HitKindOf(const TShelfHit& hit);
+
 struct TShelfLine {
   std::string_view Program, Disc, Category;
   TShelfHitKind Kind = TShelfHitKind::Shelf;

@@ -264,9 +264,9 @@ TEST_F(TShelfScanTest, TheSearchFileFollowsEveryChangeAndIsMadeAnewWhenDamaged) 
   // next search has a whole file again.
   ASSERT_TRUE(UpdateSearchFile(*FStore));
   const std::string current = ReadWholeFile(file.string()).Value();
-  ASSERT_GT(current.size(), 200u);
-  std::string noNuls = current;
-  std::replace(noNuls.begin() + 120, noNuls.end(), '\0', 'a');
+  ASSERT_GT(current.size(), 300u);
+  std::string noNuls = current;  // the texts' NULs, between the header and the table
+  std::replace(noNuls.begin() + 120, noNuls.end() - 150, '\0', 'a');
   const std::string damaged[] = {
       current.substr(0, current.size() / 2),  // cut off
       current.substr(0, 40),                  // no whole header
