@@ -6,7 +6,7 @@
 // traditional PKWARE encryption. Other methods are refused.
 //
 // One TZipUnit holds one archive and one run at a time; its buffers and tables are fixed parts
-// of the object (about 200 KiB, so create it on the heap) and nothing is allocated per entry or
+// of the object (over 512 KiB, so create it on the heap) and nothing is allocated per entry or
 // per block during a run beyond the entries' strings and the record of the files written.
 // Errors are values: ZipError and ZipErrorMsg (English texts, entry names with '/'), ZipErrno
 // (the system's error behind it, for the caller to give its reason in its own language), and
