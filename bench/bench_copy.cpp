@@ -7,8 +7,8 @@
 //   - both again with the disc as an ISO image (made by xorriso, mounted as the browser mounts
 //     it), against the same copies from the disc as a folder.
 // The headline figure of the window is what the user waits for, from the window's creation to
-// its close: the window starts copying once it has been painted. The copy alone, from that start
-// to the close, is printed for the record. Everything lives on
+// its close: the window waits for its first TimerCopy tick, 100 ms, by design, before it copies.
+// The copy alone, from that tick to the close, is printed for the record. Everything lives on
 // /dev/shm, so the disk does not blur the figures, and is removed at the end. The contenders of a
 // comparison run in turn, round after round, each round beginning with the next one, so that a
 // burst of load from elsewhere on the machine falls on all of them alike; the ratios printed at
@@ -106,20 +106,15 @@ double ThreadCpuSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Notes the copy window's start: a TimerCopy tick or the call its first paint queues, the last
-// while the timer runs.
+// Notes when the copy window's TimerCopy last ticked. The tick that starts the copy is its last,
+// as the window stops the timer then.
 class TStartTickWatch : public QObject {
  public:
-  explicit TStartTickWatch(const QTimer* timer) : FTimer(timer) {}
   TClock::time_point LastTick = TClock::now();
   bool eventFilter(QObject*, QEvent* event) override {
-    const bool start = event->type() == QEvent::Timer || event->type() == QEvent::MetaCall;
-    if (start && FTimer->isActive()) LastTick = TClock::now();
+    if (event->type() == QEvent::Timer) LastTick = TClock::now();
     return false;
   }
-
- private:
-  const QTimer* FTimer;
 };
 
 struct TWindowRun {
@@ -135,9 +130,8 @@ TWindowRun RunWindow(const TCopyParams& params) {
   const double cpuBefore = ThreadCpuSeconds();
   const auto created = TClock::now();
   TfrmKopiuj form(params);
-  TStartTickWatch watch(form.TimerCopy);
+  TStartTickWatch watch;
   form.TimerCopy->installEventFilter(&watch);
-  form.installEventFilter(&watch);
   TWindowRun run;
   run.Ok = form.exec() == 1 && runner.Shown.empty();
   const auto closed = TClock::now();

@@ -137,15 +137,7 @@ TfrmKopiuj::~TfrmKopiuj() = default;
 
 bool TfrmKopiuj::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) FormActivate();
-  const bool handled = QDialog::event(event);
-  // The first tick comes as soon as the window has been painted: the copy waits for the window
-  // to be on the screen, not for the timer's interval. Where no paint comes (a window that is not
-  // exposed), the timer's tick starts it.
-  if (event->type() == QEvent::Paint && FStartPending && !FStartQueued) {
-    FStartQueued = true;
-    QMetaObject::invokeMethod(this, &TfrmKopiuj::TimerCopyTimer, Qt::QueuedConnection);
-  }
-  return handled;
+  return QDialog::event(event);
 }
 
 void TfrmKopiuj::FormActivate() {

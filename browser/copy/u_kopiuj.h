@@ -1,8 +1,7 @@
 // The copy window "Kopiowanie...": carries out the copy that the target dialog prepared. Once it
-// is on screen it starts by itself (right after its first paint, or at the first TimerCopy tick
-// after its first activation if that comes first) and either copies the program's directory tree
-// into CopyTarget, file by file, or unpacks the ZIP archive CopySource into CopyTarget through
-// the ZIP unit. It shows the file being copied, where
+// is on screen it starts by itself (the first TimerCopy tick after its first activation) and
+// either copies the program's directory tree into CopyTarget, file by file, or unpacks the ZIP
+// archive CopySource into CopyTarget through the ZIP unit. It shows the file being copied, where
 // from and where to, and a progress bar; "&Anuluj" or Escape cancels. It closes by itself: OK (1)
 // when everything was copied, Cancel (2) when the user cancelled or the copy failed, after
 // telling the user what failed. A run of the ZIP unit that ends with an error is such a failure.
@@ -86,7 +85,6 @@ class TfrmKopiuj : public QDialog, private TCopyProgress {
   const TCopyParams& FCopy;
   bool FFirstActivate = true;
   bool FStartPending = false;
-  bool FStartQueued = false;  // the tick after the first paint is on its way
   bool FCancelled = false;
   bool FUnzipMode = false;
   std::int64_t FUnzipTotal = 0;

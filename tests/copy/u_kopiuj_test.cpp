@@ -227,9 +227,8 @@ class TEventCount : public QObject {
   QEvent::Type FType;
 };
 
-// The copy starts once the window is on the screen, painted, and without waiting for the timer's
-// interval; the timer's later ticks change nothing.
-TEST_F(CopyWindow, TheCopyStartsRightAfterTheWindowIsPainted) {
+// The copy starts once the window is on the screen and painted, from the timer's tick.
+TEST_F(CopyWindow, TheCopyStartsOnceTheWindowIsOnTheScreen) {
   Disc.File("GRA/GRA.EXE", "x");
   Params.CopySize = 1;
   TEventCount paints(QEvent::Paint);
@@ -249,7 +248,7 @@ TEST_F(CopyWindow, TheCopyStartsRightAfterTheWindowIsPainted) {
   EXPECT_EQ(run.Result, kMrOk);
   EXPECT_TRUE(visible);
   EXPECT_GT(paintsBefore, 0);
-  EXPECT_EQ(ticksBefore, 0);
+  EXPECT_GE(ticksBefore, 1);
   EXPECT_EQ(ReadFileText(Params.CopyTarget + "GRA.EXE"), "x");
 }
 
