@@ -82,3 +82,19 @@ TResult<TByteBuffer> ReadWholeFileBuffer(int fd, const std::string& path,
                                          const std::atomic<bool>* cancel) {
   return ReadInto<TByteBuffer>(fd, path, cancel);
 }
+
+bool ReadExactlyAt(int fd, void* to, std::size_t size, std::int64_t offset) {
+  char* bytes = static_cast<char*>(to);
+  while (size > 0) {
+    const ssize_t n = pread(fd, bytes, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}

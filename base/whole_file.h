@@ -7,6 +7,8 @@
 #include "base/result.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The bytes of path. An error gives the path and the system's reason ("path: reason"); a buffer
@@ -23,3 +25,7 @@ TResult<std::string> ReadWholeFile(int fd, const std::string& path,
 // read once and kept (the archive index).
 TResult<TByteBuffer> ReadWholeFileBuffer(int fd, const std::string& path,
                                          const std::atomic<bool>* cancel = nullptr);
+
+// Reads exactly size bytes of fd at offset into to, whatever pieces the system gives them in;
+// false when it cannot (errno set; EIO when the file ends first).
+bool ReadExactlyAt(int fd, void* to, std::size_t size, std::int64_t offset);

@@ -3,6 +3,8 @@
 // big-endian UTF-16).
 #include "platform/iso_image.h"
 
+#include "base/whole_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,22 +37,6 @@ TError ReadError(int error = EIO) {
 std::uint32_t Le32(const unsigned char* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
-}
-
-// Reads exactly Size bytes at Offset; false (errno set, EIO for a short read) otherwise.
-bool ReadAt(int fd, std::int64_t offset, unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = pread(fd, data, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
 }
 
 // A record's recording time: years since 1900, month, day, hour, minute, second and the offset
@@ -152,10 +138,8 @@ TResult<TIsoImage> TIsoImage::Open(const std::string& path) {
   unsigned char block[kBlockSize];
   bool primary = false;
   for (std::uint32_t i = 0; i < kMaxDescriptors; ++i) {
-    if (!ReadAt(image.FFd.Get(), std::int64_t{kFirstDescriptor + i} * kBlockSize, block,
-                kBlockSize)) {
-      return ReadError(errno);
-    }
+    const std::int64_t at = std::int64_t{kFirstDescriptor + i} * kBlockSize;
+    if (!ReadExactlyAt(image.FFd.Get(), block, kBlockSize, at)) return ReadError(errno);
     if (std::memcmp(block + 1, "CD001", 5) != 0) return ReadError(EINVAL);
     if (block[0] == kTerminator) break;
     if (block[0] == kPrimary) primary = true;
@@ -176,7 +160,7 @@ TResult<std::vector<TIsoEntry>> TIsoImage::ReadDirectory(const TIsoEntry& direct
   const std::int64_t start = std::int64_t{directory.Extent} * kBlockSize;
   if (!directory.Directory || start + directory.Size > FImageSize) return ReadError(EIO);
   std::vector<unsigned char> data(directory.Size);
-  if (!ReadAt(FFd.Get(), start, data.data(), data.size())) return ReadError(errno);
+  if (!ReadExactlyAt(FFd.Get(), data.data(), data.size(), start)) return ReadError(errno);
   std::vector<TIsoEntry> entries;
   std::set<std::string_view> names;
   size_t offset = 0;

@@ -23,17 +23,6 @@ constexpr off_t kSector = 2048;
 constexpr std::string_view kCatalogueName = "vexa.dat";
 constexpr std::string_view kIndexName = "snd.dll";
 
-bool ReadAt(int fd, char* to, std::size_t size, off_t at) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pread(fd, to + done, size - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool SameAnyCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -72,7 +61,7 @@ TImageKind SniffImage(int fd, off_t size, std::string* label) {
   // Volume descriptors from sector 16 on: ISO 9660's "CD001", UDF's recognition sequence.
   bool udf = false;
   for (off_t s = 16; s < 32 && (s + 1) * kSector <= size; ++s) {
-    if (!ReadAt(fd, reinterpret_cast<char*>(sector), kSector, s * kSector)) break;
+    if (!ReadExactlyAt(fd, sector, kSector, s * kSector)) break;
     const std::string_view id(reinterpret_cast<const char*>(sector) + 1, 5);
     if (id == "CD001" && sector[0] == 1) {
       if (label) {
@@ -117,7 +106,7 @@ TResult<TDiscFiles> ReadIsoImage(const std::string& path) {
   }
   // The volume's size in the primary volume descriptor: an image shorter than that was cut off.
   unsigned char pvd[kSector];
-  if (ReadAt(fd.Get(), reinterpret_cast<char*>(pvd), kSector, 16 * kSector)) {
+  if (ReadExactlyAt(fd.Get(), pvd, kSector, 16 * kSector)) {
     const std::uint64_t blocks = Le32(pvd + 80);
     const std::uint64_t blockSize = std::uint32_t(pvd[128]) | std::uint32_t(pvd[129]) << 8;
     if (blocks * blockSize > static_cast<std::uint64_t>(st.st_size)) {

@@ -3,6 +3,7 @@
 #include "base/file_descriptor.h"
 #include "base/substring_finder.h"
 #include "base/system_reason.h"
+#include "base/whole_file.h"
 #include "shelf/search_file_format.h"
 #include "shelf/shelf_search.h"
 #include "shelf/text_fold.h"
@@ -164,15 +165,7 @@ class TSearchFile {
   }
 
   bool ReadAt(void* to, std::size_t size, std::uint64_t offset) const {
-    std::size_t got = 0;
-    while (got < size) {
-      const ssize_t n = pread(FFd.Get(), static_cast<char*>(to) + got, size - got,
-                              static_cast<off_t>(offset + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      got += static_cast<std::size_t>(n);
-    }
-    return true;
+    return ReadExactlyAt(FFd.Get(), to, size, static_cast<std::int64_t>(offset));
   }
 
   // The group a part's buffer holds.

@@ -3,7 +3,6 @@
 // one record a line; a progress line goes to stderr only when stderr is a terminal.
 #include "shelf/shelf_folders.h"
 #include "shelf/shelf_scan.h"
-#include "shelf/shelf_search.h"
 #include "shelf/shelf_search_file.h"
 #include "shelf/shelf_store.h"
 #include "tools/vexa-disc/commands.h"

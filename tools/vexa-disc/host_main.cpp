@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
   for (const THostCommand& c : kHostCommands) {
     if (name != c.Name) continue;
     TArgs args(argv + 2, argv + argc);
+    // The shelf reads its images in place: no image to mount, no application object.
+    if (name == "shelf") return c.Run(args);
     // The run's one application object, made before an image is mounted (the udisks way talks
     // over D-Bus through it) and gone only after it is unmounted. check decodes screenshots,
     // which takes a GUI one; it never shows a window.
@@ -65,7 +67,6 @@ int main(int argc, char** argv) {
       app = std::make_unique<QCoreApplication>(appArgc, appArgv);
     }
     const TArgs given = args;
-    if (name == "shelf") return c.Run(args);  // it reads images in place
     TMountedImage image;  // unmounted when the command is done, before app goes
     {
       // A signal during the mount waits for it, and then unmounts it.

@@ -75,11 +75,13 @@ std::string OutputText(std::string_view value) {
   return out;
 }
 
-TFieldLines::TFieldLines(unsigned char key, std::FILE* to)
+TFieldLines::TFieldLines(unsigned char key, std::FILE* to) : TFieldLines(key, to, kBufferSize) {}
+
+TFieldLines::TFieldLines(unsigned char key, std::FILE* to, std::size_t bufferSize)
     : FKey(key),
       FTo(to),
-      FBufferSize(kBufferSize),
-      FBuffer(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+      FBufferSize(bufferSize),
+      FBuffer(std::make_unique_for_overwrite<char[]>(bufferSize)) {
   // The text of every scrambled byte, taken from the one conversion the other output uses.
   for (int b = 0; b < 256; ++b) {
     const char plain = static_cast<char>(b ^ key);
@@ -89,8 +91,7 @@ TFieldLines::TFieldLines(unsigned char key, std::FILE* to)
   }
 }
 
-TFieldLines::TFieldLines(TUtf8, std::FILE* to) : TFieldLines(0, to) {
-  FBufferSize = kUtf8BufferSize;
+TFieldLines::TFieldLines(TUtf8, std::FILE* to) : TFieldLines(0, to, kUtf8BufferSize) {
   for (int b = 0x80; b < 256; ++b) {
     FTexts[size_t(b)].Size = 1;
     FTexts[size_t(b)].Text[0] = static_cast<char>(b);

@@ -40,6 +40,7 @@ class TFieldLines {
   bool Flush();
 
  private:
+  TFieldLines(unsigned char key, std::FILE* to, std::size_t bufferSize);
   struct TByteText {
     unsigned char Size;
     char Text[4];
@@ -50,7 +51,7 @@ class TFieldLines {
   std::array<TByteText, 256> FTexts{};
   unsigned char FKey;
   std::FILE* FTo;
-  std::size_t FBufferSize;
+  const std::size_t FBufferSize;
   std::unique_ptr<char[]> FBuffer;
   std::size_t FUsed = 0;
   bool FFailed = false;
